@@ -1,0 +1,32 @@
+#pragma once
+// A whole file, read into memory once, as one span of bytes. Read rather than
+// mapped: a mapping of a file that another program truncates meanwhile would
+// kill the process on access, and one read of a picture costs about 1% of its
+// decoding.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace qr {
+
+class TFileBytes {
+public:
+    // Raises EOSError when the file cannot be opened or read.
+    explicit TFileBytes(const std::string& fileName);
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
+
+    std::span<const std::uint8_t> Bytes() const { return {FData, FSize}; }
+
+    // True for an existing file that is not a folder.
+    static bool FileExists(const std::string& fileName);
+
+private:
+    std::unique_ptr<std::uint8_t[]> FBuffer;
+    const std::uint8_t* FData = nullptr;
+    std::size_t FSize = 0;
+};
+
+}  // namespace qr

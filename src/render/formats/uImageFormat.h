@@ -1,0 +1,53 @@
+#pragma once
+// One picture format: its content test, its header reader and its decoder.
+//
+// Formats keep no mutable state; one object serves every thread at once.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "render/uBitmap.h"
+
+namespace qr {
+
+using TBytes = std::span<const std::uint8_t>;
+
+// Width, height and bits per pixel as a file's header gives them.
+struct TImageProperties {
+    int Width = 0;
+    int Height = 0;
+    int BitsPerPixel = 0;
+};
+
+// What a decoder reads: the whole file in memory, and its name so that a format
+// can find a companion file beside it. FileName is empty when there is no file
+// (fuzzing, tests from memory); companion files are then simply absent.
+struct TImageSource {
+    TBytes Data;
+    std::string FileName;
+};
+
+class TImageFormat {
+public:
+    virtual ~TImageFormat() = default;
+
+    // Short name used in error messages: "PNG", "Targa".
+    virtual std::string_view Name() const = 0;
+
+    // The content test: true when the data starts like a file of this format.
+    // Cheap: looks at the first bytes only, never decodes.
+    virtual bool CanLoad(TBytes data) const = 0;
+
+    // Reads the header only, without decoding pixels. False when the header is
+    // not readable; props are then left as they were.
+    virtual bool ReadImageProperties(TBytes data, TImageProperties& props) const = 0;
+
+    // Decodes the whole picture at its own size into out, which the caller
+    // passes empty. Transparent parts are composited over white. Raises an
+    // EImageError on damaged, truncated, unsupported or oversized data; out is
+    // then left in an unspecified state and the caller discards it.
+    virtual void Decode(const TImageSource& source, TBitmap& out) const = 0;
+};
+
+}  // namespace qr

@@ -1,0 +1,15 @@
+#pragma once
+#include "render/formats/uImageFormat.h"
+
+namespace qr {
+
+// JPEG/JFIF through libjpeg-turbo: full size, best quality, 24-bit colour, fancy upsampling.
+class TJpegFormat final : public TImageFormat {
+public:
+    std::string_view Name() const override { return "JPEG"; }
+    bool CanLoad(TBytes data) const override;
+    bool ReadImageProperties(TBytes data, TImageProperties& props) const override;
+    void Decode(const TImageSource& source, TBitmap& out) const override;
+};
+
+}  // namespace qr

@@ -1,0 +1,53 @@
+#pragma once
+// Small shared pieces of every decoder: sizing the output safely and writing
+// pixels in the bitmap's byte order.
+#include <cstdint>
+#include <string_view>
+
+#include "render/uImageErrors.h"
+#include "render/uBitmap.h"
+
+namespace qr {
+
+// Checks the claimed size against the program's limit (EImageTooLarge) and
+// against zero or negative sides (EImageDamaged at headerOffset), then sizes out
+// without touching its memory: the decoder must write every pixel.
+inline void PrepareBitmap(TBitmap& out, std::string_view format, std::int64_t width, std::int64_t height,
+                          std::uint64_t headerOffset = 0)
+{
+    if (width <= 0 || height <= 0)
+        throw EImageDamaged(format, headerOffset, "picture size " + std::to_string(width) + " x " +
+                                                      std::to_string(height) + " is not positive");
+    if (!TBitmap::SizeAllowed(width, height))
+        throw EImageTooLarge(format, width, height);
+    out.SetSizeUninitialized(static_cast<int>(width), static_cast<int>(height));
+}
+
+inline void PutRGB(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+}
+
+// c over white with coverage a (0..255): c*a/255 + 255*(255-a)/255, rounded.
+inline std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a)
+{
+    const unsigned v = c * a + 255u * (255u - a) + 127u;
+    return static_cast<std::uint8_t>((v + (v >> 8) + 1) >> 8);
+}
+
+inline void PutRGBA(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    PutRGB(p, OverWhite(r, a), OverWhite(g, a), OverWhite(b, a));
+}
+
+// Scales a sample of maxval (1..65535) to 0..255, rounding.
+inline std::uint8_t Scale8(std::uint32_t sample, std::uint32_t maxval)
+{
+    if (sample >= maxval)
+        return 255;
+    return static_cast<std::uint8_t>((sample * 255u + maxval / 2) / maxval);
+}
+
+}  // namespace qr

@@ -1,0 +1,15 @@
+#pragma once
+#include "render/formats/uImageFormat.h"
+
+namespace qr {
+
+// Alias/Wavefront RLA and RPF.
+class TRlaFormat final : public TImageFormat {
+public:
+    std::string_view Name() const override { return "RLA"; }
+    bool CanLoad(TBytes data) const override;
+    bool ReadImageProperties(TBytes data, TImageProperties& props) const override;
+    void Decode(const TImageSource& source, TBitmap& out) const override;
+};
+
+}  // namespace qr

@@ -1,0 +1,62 @@
+#include "render/uImageLoader.h"
+
+#include <new>
+#include <optional>
+
+#include "platform/uFileBytes.h"
+#include "platform/uQuindleError.h"
+#include "render/formats/uFormatRegistry.h"
+#include "render/uImageErrors.h"
+
+namespace qr {
+
+std::string ExtractExtension(const std::string& fileName)
+{
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return fileName.substr(dot + 1);
+}
+
+void TImageLoader::LoadFromFile(TBitmap& bitmap, const std::string& fileName) const
+{
+    if (!TFileBytes::FileExists(fileName)) {
+        bitmap.Clear();
+        return;
+    }
+
+    // The picture holder: decoded into apart from the caller's bitmap, so a
+    // failure leaves that untouched, and then handed over whole. Decoders
+    // composite transparency over white themselves, so drawing the picture onto
+    // a fresh white bitmap of its own size is the picture itself: the hand-over
+    // is a swap, not a copy.
+    TBitmap picture;
+    try {
+        std::optional<TFileBytes> file;
+        try {
+            file.emplace(fileName);
+        } catch (const EOSError& e) {
+            throw EFileOpenError(fileName, e.ErrorNumber());
+        }
+        const TFormatRegistry& registry = TFormatRegistry::Instance();
+        const TFormatEntry* entry = registry.IdentifyByContent(file->Bytes());
+        if (!entry) {
+            const std::string extension = ExtractExtension(fileName);
+            entry = registry.FindByExtension(extension);
+            if (!entry)
+                throw EUnregisteredExtension(extension);
+        }
+        entry->Format->Decode(TImageSource{file->Bytes(), fileName}, picture);
+    } catch (EImageError& e) {
+        e.SetFileName(fileName);
+        throw;
+    } catch (const std::bad_alloc&) {
+        EImageError error("not enough memory to decode the picture");
+        error.SetFileName(fileName);
+        throw error;
+    }
+    bitmap.Swap(picture);
+}
+
+}  // namespace qr
