@@ -1,0 +1,59 @@
+#include "platform/fake/uFakeServices.h"
+
+#include "platform/uRegistryStore.h"
+
+namespace qr {
+
+TLockResult TFakeInstanceLock::TryAcquire(const std::string& name)
+{
+    if (FTable->Fail)
+        return TLockResult::Failed;
+    auto [it, inserted] = FTable->Holders.try_emplace(name, this);
+    if (!inserted && it->second != this)
+        return TLockResult::Held;
+    FHeld = name;
+    return TLockResult::Acquired;
+}
+
+void TFakeInstanceLock::Release()
+{
+    if (!FHeld.empty())
+        FTable->Holders.erase(FHeld);
+    FHeld.clear();
+}
+
+bool TFakeInstanceChannel::Send(std::string_view message)
+{
+    Sent.emplace_back(message);
+    if (!Receiver)
+        return false;
+    Receiver(message);
+    return true;
+}
+
+std::optional<std::string> TFakeAutostart::Read(std::string_view name)
+{
+    const auto it = Entries.find(std::string(name));
+    return it == Entries.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void TFakeAutostart::Write(std::string_view name, std::string_view commandLine)
+{
+    if (Refuse)
+        throw ERegistryError("autostart refused");
+    Entries[std::string(name)] = commandLine;
+}
+
+bool TFakeAutostart::Remove(std::string_view name)
+{
+    if (Refuse)
+        throw ERegistryError("autostart refused");
+    return Entries.erase(std::string(name)) > 0;
+}
+
+std::vector<std::pair<std::string, std::string>> TFakeAutostart::List()
+{
+    return {Entries.begin(), Entries.end()};
+}
+
+}  // namespace qr

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/uSystemInfo.h"
+
+namespace qr {
+
+class TLinuxSystemInfo final : public ISystemInfo {
+public:
+    std::string ExecutablePath() override;
+    std::string ProgramFolder() override;
+    std::uint32_t TickCount() override;
+};
+
+}  // namespace qr

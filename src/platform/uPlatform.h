@@ -1,0 +1,42 @@
+#pragma once
+// The one process-wide way to the operating system's services. main() installs
+// the Linux services; tests install fakes. Nothing else in the program is global.
+#include <memory>
+
+#include "platform/uAutostart.h"
+#include "platform/uInstanceChannel.h"
+#include "platform/uInstanceLock.h"
+#include "platform/uRegistryStore.h"
+#include "platform/uSystemInfo.h"
+
+namespace qr {
+
+class TPlatform {
+public:
+    std::unique_ptr<IRegistryStore> RegistryService;
+    std::unique_ptr<ISystemInfo> SystemService;
+    std::unique_ptr<IInstanceLock> InstanceLockService;
+    std::unique_ptr<IInstanceChannel> ChannelService;
+
+    // Each raises EQuindleError when the service was not installed.
+    IRegistryStore& Registry() const { return Require(RegistryService); }
+    ISystemInfo& System() const { return Require(SystemService); }
+    IInstanceLock& InstanceLock() const { return Require(InstanceLockService); }
+    IInstanceChannel& Channel() const { return Require(ChannelService); }
+
+private:
+    template <class T>
+    static T& Require(const std::unique_ptr<T>& service)
+    {
+        if (!service)
+            throw EQuindleError("a platform service is missing");
+        return *service;
+    }
+};
+
+// The installed platform; raises EQuindleError when none is installed.
+TPlatform& Platform();
+// Installs platform (null uninstalls) and returns the previous one.
+std::unique_ptr<TPlatform> InstallPlatform(std::unique_ptr<TPlatform> platform);
+
+}  // namespace qr

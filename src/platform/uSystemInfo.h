@@ -1,0 +1,19 @@
+#pragma once
+// Facts of the running process and machine.
+#include <cstdint>
+#include <string>
+
+namespace qr {
+
+class ISystemInfo {
+public:
+    virtual ~ISystemInfo() = default;
+    // Full path of the running executable, symbolic links resolved.
+    virtual std::string ExecutablePath() = 0;
+    // The executable's folder with its trailing separator.
+    virtual std::string ProgramFolder() = 0;
+    // Milliseconds since an arbitrary start, wrapping at 32 bits.
+    virtual std::uint32_t TickCount() = 0;
+};
+
+}  // namespace qr
