@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/uRegistryStore.h"
+#include "platform/uText.h"
 
 namespace qr {
 
@@ -113,7 +114,15 @@ std::filesystem::path TXdgAutostart::EntryFile(std::string_view name) const
     if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.' ||
         name.find('\0') != std::string_view::npos)
         throw ERegistryError("\"" + std::string(name) + "\" cannot name an autostart entry");
-    return FFolder / (std::string(name) + ".desktop");
+    // Entry names, like the registry's value names, ignore letter case: an
+    // existing file of another spelling is the entry.
+    const std::string fileName = std::string(name) + ".desktop";
+    std::error_code ec;
+    if (!std::filesystem::exists(FFolder / fileName, ec))
+        for (const auto& item : std::filesystem::directory_iterator(FFolder, ec))
+            if (SameText(item.path().filename().string(), fileName))
+                return item.path();
+    return FFolder / fileName;
 }
 
 std::optional<std::string> TXdgAutostart::Read(std::string_view name)
