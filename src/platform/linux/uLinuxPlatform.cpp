@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* InstanceName = "QuindleReri_OneInstance32.Default";
 
-std::unique_ptr<IRegistryStore> OpenSettingsStore()
+std::unique_ptr<IRegistryStore> OpenSettingsStore(bool keepOnly)
 {
     const std::string file = SettingsStoreFile();
     try {
@@ -31,6 +31,8 @@ std::unique_ptr<IRegistryStore> OpenSettingsStore()
                       << " and a new one was started\n";
         return store;
     } catch (const ERegistryError& e) {
+        if (keepOnly)
+            throw;
         std::cerr << "quindle: " << e.what() << "; settings will not be kept in this session\n";
         return std::make_unique<TSqliteRegistryStore>(":memory:");
     }
@@ -40,11 +42,11 @@ std::unique_ptr<IRegistryStore> OpenSettingsStore()
 
 std::string SettingsStoreFile() { return ConfigHome() + "/QuindleReri/registry.sqlite"; }
 
-std::unique_ptr<TPlatform> CreateLinuxPlatform()
+std::unique_ptr<TPlatform> CreateLinuxPlatform(bool keepOnly)
 {
     auto platform = std::make_unique<TPlatform>();
     platform->RegistryService = std::make_unique<TRunKeyStore>(
-        OpenSettingsStore(), std::make_unique<TXdgAutostart>(ConfigHome() + "/autostart"));
+        OpenSettingsStore(keepOnly), std::make_unique<TXdgAutostart>(ConfigHome() + "/autostart"));
     platform->SystemService = std::make_unique<TLinuxSystemInfo>();
     std::string runtime;
     try {
