@@ -1,0 +1,19 @@
+// quindle: the wallpaper changer. The composition root: the Linux platform,
+// the main routine, and the user interface it drives.
+#include <iostream>
+
+#include "core/uMainRoutine.h"
+#include "platform/linux/uLinuxPlatform.h"
+#include "ui/uQtShell.h"
+
+int main(int argc, char** argv)
+{
+    try {
+        qr::InstallPlatform(qr::CreateLinuxPlatform());
+        const std::vector<std::string> args(argv, argv + argc);
+        return qr::RunMainRoutine(args, [&] { return std::make_unique<qr::TQtShell>(argc, argv); });
+    } catch (const std::exception& e) {
+        std::cerr << "quindle: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,131 @@
+#include "ui/uQtShell.h"
+
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/uMessages.h"
+#include "platform/uApplicationEvents.h"
+#include "platform/uPlatform.h"
+#include "ui/uApplication.h"
+#include "ui/ufrmControlPanel.h"
+#include "ui/ufrmSplash.h"
+
+namespace qr {
+
+namespace {
+
+// The write end of the pipe that turns a stop signal into an event.
+int StopSignalPipe[2] = {-1, -1};
+
+void OnStopSignal(int)
+{
+    const char byte = 1;
+    (void)!::write(StopSignalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+TQtShell::TQtShell(int& argc, char** argv) : FApplication(std::make_unique<TApplication>(argc, argv))
+{
+    // The program lives in the tray: hiding its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TQtShell::~TQtShell()
+{
+    FControlPanel.reset();
+    delete FSplash;
+}
+
+void TQtShell::ShowSplash()
+{
+    FSplash = new TfrmSplash();
+    FSplash->ShowNow();
+}
+
+void TQtShell::InitializeApplication() { QGuiApplication::setApplicationDisplayName(QString()); }
+
+void TQtShell::CreateControlPanel()
+{
+    FControlPanel = std::make_unique<TfrmControlPanel>(QPointer<QWidget>(FSplash.data()));
+    FControlPanel->FormCreate();
+
+    // Requests of other copies have been queueing since the lock was taken.
+    const int handle = Platform().Channel().WaitHandle();
+    if (handle >= 0) {
+        FChannelNotifier = new QSocketNotifier(handle, QSocketNotifier::Read, FApplication.get());
+        QObject::connect(FChannelNotifier, &QSocketNotifier::activated, FApplication.get(),
+                         [this] { TApplicationEvents::Guard([this] { ServeChannel(); }); });
+    }
+    // A log-off always goes ahead, and the program ends with the session.
+    QObject::connect(FApplication.get(), &QGuiApplication::commitDataRequest, FApplication.get(),
+                     [this](QSessionManager&) { TApplicationEvents::Guard([this] { FControlPanel->SessionEnding(); }); });
+    WatchStopSignals();
+}
+
+void TQtShell::ServeChannel()
+{
+    Platform().Channel().ServePending([this](std::string_view line) {
+        if (const std::optional<TMessage> message = TMessage::Decode(line))
+            TApplicationEvents::Guard([&] { FControlPanel->HandleMessage(*message); });
+    });
+}
+
+void TQtShell::WatchStopSignals()
+{
+    // A polite request to stop (the session ending, a service manager, ^C)
+    // ends the program as the Exit command does, so that nothing is lost.
+    if (::pipe2(StopSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    FSignalNotifier = new QSocketNotifier(StopSignalPipe[0], QSocketNotifier::Read, FApplication.get());
+    QObject::connect(FSignalNotifier, &QSocketNotifier::activated, FApplication.get(), [this] {
+        char drain[16];
+        while (::read(StopSignalPipe[0], drain, sizeof drain) > 0) {
+        }
+        TApplicationEvents::Guard([this] { FControlPanel->actExitExecute(); });
+    });
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
+void TQtShell::CreateDialogs()
+{
+    // The Options dialog and the About box join here when they exist.
+}
+
+void TQtShell::AttachTray()
+{
+    // The tray icon's click action and menu join here when they exist.
+}
+
+void TQtShell::MinimizeToTray()
+{
+    // Only the tray icon remains; the splash goes with the application and is
+    // destroyed when the Control Panel is first shown.
+    FControlPanel->HideToTray();
+    if (FSplash)
+        FSplash->hide();
+}
+
+int TQtShell::RunMessageLoop(bool startMinimized)
+{
+    if (!startMinimized)
+        FControlPanel->show();
+    return QApplication::exec();
+}
+
+void TQtShell::DestroyWindows()
+{
+    delete FChannelNotifier;
+    FChannelNotifier = nullptr;
+    FControlPanel.reset();
+}
+
+}  // namespace qr

@@ -1,0 +1,176 @@
+#include "ui/ufrmControlPanel.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QSystemTrayIcon>
+
+#include "platform/linux/uX11WindowState.h"
+#include "platform/uApplicationEvents.h"
+#include "platform/uPlatform.h"
+#include "settings/uControlPanelOptions.h"
+#include "settings/uOptions.h"
+#include "ui/uIcons.h"
+
+namespace qr {
+
+TfrmControlPanel::TfrmControlPanel(QPointer<QWidget> splash) : FSplash(std::move(splash))
+{
+    setWindowTitle(QStringLiteral("Quindle Reri Control Panel"));
+    setWindowIcon(ApplicationIcon());
+    setMinimumHeight(300);
+    resize(660, 450);
+
+    actExit = new QAction(QStringLiteral("E&xit"), this);
+    actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    actExit->setShortcutContext(Qt::WindowShortcut);
+    addAction(actExit);
+    connect(actExit, &QAction::triggered, this, [this] { TApplicationEvents::Guard([this] { actExitExecute(); }); });
+
+    FTrayIcon = new QSystemTrayIcon(ApplicationIcon(), this);
+    FTrayIcon->setToolTip(QStringLiteral("Quindle Reri"));
+}
+
+TfrmControlPanel::~TfrmControlPanel()
+{
+    TApplicationEvents::Guard([this] { FormDestroy(); });
+}
+
+void TfrmControlPanel::FormCreate()
+{
+    // The tray icon is there from the first moments, before its click handler is attached.
+    FTrayIcon->disconnect(this);
+    FTrayIcon->setVisible(true);
+
+    FOptions = std::make_unique<TOptions>();
+    FGridOptions = std::make_unique<TGridOptions>();
+    FToolbarOptions = std::make_unique<TToolbarOptions>();
+    FControlPanelOptions = std::make_unique<TControlPanelOptions>();
+    ApplyOpacity();
+
+    FExitRequested = false;
+    ActiveIndex = FOptions->LastActiveWallpaperIndex();
+    FOptions->ThumbnailsMode();
+    FOptions->SetApplicationName(Platform().System().ExecutablePath());
+    ActiveIndex = FOptions->LastActiveWallpaperIndex();
+}
+
+void TfrmControlPanel::FormShow()
+{
+    if (FSplash)
+        FSplash->deleteLater();
+    FSplash.clear();
+    // The program has no taskbar button: it is reached through the tray.
+    HideFromTaskbar(*this);
+}
+
+bool TfrmControlPanel::FormCloseQuery()
+{
+    if (FControlPanelOptions) {
+        const QRect frame = frameGeometry();
+        FControlPanelOptions->SetTop(frame.top());
+        FControlPanelOptions->SetLeft(frame.left());
+        FControlPanelOptions->SetWidth(frame.width());
+        FControlPanelOptions->SetHeight(frame.height());
+    }
+    if (!isVisible())
+        return true;
+    bool mayEnd = true;
+    if (!FExitRequested) {
+        try {
+            mayEnd = !FOptions || !FOptions->MinimizeControlPanelOnClickX();
+        } catch (...) {
+            mayEnd = true;
+        }
+    }
+    if (!mayEnd)
+        HideToTray();
+    return mayEnd;
+}
+
+void TfrmControlPanel::FormDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    // Each step is guarded on its own: a setting that cannot be written must
+    // not keep the later steps from saving what they save.
+    FGridOptions.reset();
+    TApplicationEvents::Guard([this] {
+        if (FOptions)
+            FOptions->SetLastActiveWallpaperIndex(ActiveIndex);
+    });
+    FOptions.reset();
+    FToolbarOptions.reset();
+    FControlPanelOptions.reset();
+}
+
+void TfrmControlPanel::actExitExecute()
+{
+    FExitRequested = true;
+    close();
+}
+
+void TfrmControlPanel::HandleMessage(const TMessage& message)
+{
+    if (message.Is(WM_CLOSE_QUINDLE))
+        actExitExecute();
+    else if (message.Is(WM_RESTORE_RUNNING_QUINDLE))
+        ShowRunningCopy();
+    else if (message.Number == QM_PREVIEWOPACITY)
+        PreviewOpacity(static_cast<int>(message.WParam));
+    else if (message.Number == QM_APPLYOPACITY)
+        ApplyOpacity();
+    // QM_SETSELECTEDASWALLPAPER and QM_CHANGEONSTARTUP belong to the rotation,
+    // which this window does not run yet; they are accepted and do nothing.
+}
+
+void TfrmControlPanel::SessionEnding() { FExitRequested = true; }
+
+void TfrmControlPanel::ShowRunningCopy()
+{
+    if (FClosing)
+        return;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmControlPanel::HideToTray() { hide(); }
+
+void TfrmControlPanel::ApplyOpacity()
+{
+    if (FControlPanelOptions)
+        PreviewOpacity(FControlPanelOptions->Opacity());
+}
+
+void TfrmControlPanel::PreviewOpacity(int opacity)
+{
+    // 255 is opaque with blending off; the toolkit takes a fraction.
+    setWindowOpacity(opacity == 255 ? 1.0 : std::clamp(opacity, 0, 255) / 255.0);
+}
+
+void TfrmControlPanel::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    TApplicationEvents::Guard([this] { FormShow(); });
+}
+
+void TfrmControlPanel::closeEvent(QCloseEvent* event)
+{
+    bool accept = true;
+    TApplicationEvents::Guard([&] { accept = FormCloseQuery(); });
+    if (!accept) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    FClosing = true;
+    // Closing the main window ends the message loop.
+    QCoreApplication::quit();
+}
+
+}  // namespace qr
