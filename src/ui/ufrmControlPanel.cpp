@@ -58,9 +58,9 @@ void TfrmControlPanel::FormCreate()
 
 void TfrmControlPanel::FormShow()
 {
-    if (FSplash)
-        FSplash->deleteLater();
-    FSplash.clear();
+    // Deleted at once: a deferred deletion posted before the message loop
+    // runs is not reliably carried out.
+    delete FSplash.data();
     // The program has no taskbar button: it is reached through the tray.
     HideFromTaskbar(*this);
 }

@@ -1,0 +1,251 @@
+#include "e2e/uDesktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace qr::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A window manager that closes the active window on Super+C, as a click on
+// the close button does.
+constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard><keybind key="W-c"><action name="Close"/></keybind></keyboard>
+  <mouse/>
+</openbox_config>
+)";
+
+std::string Quote(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace
+
+TDesktop::TDesktop()
+{
+    try {
+        Setup();
+    } catch (...) {
+        // A desktop that did not come up leaves nothing running.
+        EndAll();
+        throw;
+    }
+}
+
+void TDesktop::Setup()
+{
+    for (const char* folder : {"config", "runtime", "home", "program"})
+        fs::create_directories(Root / folder);
+    fs::permissions(Root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (const auto& item : fs::directory_iterator(QR_BIN_DIR))
+        fs::copy(item.path(), Root / "program" / item.path().filename(), fs::copy_options::recursive);
+    // Sound without a sound card: the null device plays everything silently.
+    Root.Write("home/.asoundrc", "pcm.!default { type null }\nctl.!default { type null }\n");
+    const std::string rc = Root.Write("openbox-rc.xml", OpenboxConfig);
+
+    ::setenv("XDG_CONFIG_HOME", (Root / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (Root / "runtime").c_str(), 1);
+    ::setenv("HOME", (Root / "home").c_str(), 1);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+
+    // The X server picks a free display and tells us its number.
+    int fds[2];
+    if (::pipe(fds) != 0)
+        throw std::runtime_error("pipe");
+    Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (number.empty())
+        throw std::runtime_error("the X server did not start");
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+
+    // The window manager is started again should it give up while the X
+    // server is still settling.
+    bool managed = false;
+    for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+        const pid_t wm = Spawn({"openbox", "--config-file", rc});
+        managed = WaitFor(
+            [&] {
+                return !Running(wm) ||
+                       Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+            },
+            30s) && Running(wm);
+    }
+    if (!managed)
+        throw std::runtime_error("the window manager did not start");
+    Spawn({"trayer", "--edge", "bottom", "--align", "right", "--SetDockType", "true", "--expand", "false",
+           "--width", "10", "--height", "24"});
+}
+
+TDesktop::~TDesktop() { EndAll(); }
+
+void TDesktop::EndAll()
+{
+    // Programs first, then the tray, the window manager and the X server.
+    for (auto it = FStarted.rbegin(); it != FStarted.rend(); ++it)
+        ::kill(-*it, SIGKILL);
+    for (pid_t pid : FStarted)
+        ::waitpid(pid, nullptr, 0);
+    FStarted.clear();
+}
+
+pid_t TDesktop::Spawn(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    posix_spawn_file_actions_adddup2(&actions, devnull, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, devnull, STDOUT_FILENO);
+    // The desktop's own programs are quiet; ours speak on the test's output.
+    if (argv[0] != Quindle())
+        posix_spawn_file_actions_adddup2(&actions, devnull, STDERR_FILENO);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(devnull);
+    if (rc != 0)
+        throw std::runtime_error("cannot start " + argv[0]);
+    FStarted.push_back(pid);
+    return pid;
+}
+
+bool TDesktop::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+pid_t TDesktop::Start(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{Quindle()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv);
+}
+
+int TDesktop::WaitExit(pid_t pid, std::chrono::milliseconds timeout)
+{
+    int status = 0;
+    const bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+    if (!ended)
+        return -1;
+    std::erase(FStarted, pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool TDesktop::Running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+std::string TDesktop::Shell(const std::string& command, int* code)
+{
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::string out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (code)
+        *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string TDesktop::Reg(const std::vector<std::string>& args, int* code)
+{
+    std::string command = Quote(ProgramFolder() + "/quindle-reg");
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    return Shell(command, code);
+}
+
+std::string TDesktop::Option(const std::string& name)
+{
+    std::istringstream out(Reg({"query", "HKCU\\Software\\Brackwell Software\\QuindleReri\\Options", "/v", name}));
+    std::string line;
+    while (std::getline(out, line)) {
+        std::istringstream words(line);
+        std::string valueName, type, data;
+        if (words >> valueName >> type && valueName == name) {
+            std::getline(words >> std::ws, data);
+            return data;
+        }
+    }
+    return {};
+}
+
+void TDesktop::SetOption(const std::string& name, std::uint32_t value)
+{
+    Reg({"add", "HKCU\\Software\\Brackwell Software\\QuindleReri\\Options", "/v", name, "/t", "REG_DWORD", "/d",
+         std::to_string(value), "/f"});
+}
+
+std::vector<std::string> TDesktop::Windows(const std::string& title)
+{
+    std::istringstream out(Shell("xdotool search --onlyvisible --name " + Quote("^" + title + "$")));
+    std::vector<std::string> ids;
+    for (std::string id; out >> id;)
+        ids.push_back(id);
+    return ids;
+}
+
+bool TDesktop::WaitWindows(const std::string& title, std::size_t count, std::chrono::milliseconds timeout)
+{
+    return WaitFor([&] { return Windows(title).size() == count; }, timeout);
+}
+
+void TDesktop::Keys(const std::string& window, const std::string& keys)
+{
+    Shell("xdotool windowactivate --sync " + window + " key --clearmodifiers " + keys);
+}
+
+}  // namespace qr::test
+
+namespace qr::test {
+
+void TDesktop::KeysToWindow(const std::string& window, const std::string& keys)
+{
+    Shell("xdotool windowactivate --sync " + window + " key --window " + window + " " + keys);
+}
+
+}  // namespace qr::test

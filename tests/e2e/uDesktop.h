@@ -1,0 +1,70 @@
+#pragma once
+// One isolated desktop for an end-to-end test: its own X server (Xvfb), window
+// manager (openbox) and tray (trayer), its own program folder (a copy of the
+// built one), configuration, runtime and home folders. Every process it
+// starts runs in its own process group and is ended, by its id, at the end.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "uTempFolder.h"
+
+namespace qr::test {
+
+using namespace std::chrono_literals;
+
+class TDesktop {
+public:
+    TDesktop();
+    ~TDesktop();
+    TDesktop(const TDesktop&) = delete;
+    TDesktop& operator=(const TDesktop&) = delete;
+
+    std::string ProgramFolder() const { return Root / "program"; }
+    std::string Quindle() const { return ProgramFolder() + "/quindle"; }
+
+    // Starts quindle with these arguments (the program name is added).
+    pid_t Start(const std::vector<std::string>& args = {});
+    // Waits for a process started here to end; its exit code, or -1 when it
+    // did not end within timeout (it is then still running).
+    int WaitExit(pid_t pid, std::chrono::milliseconds timeout = 20s);
+    bool Running(pid_t pid);
+
+    // quindle-reg with these arguments; standard output, and the exit code in code.
+    std::string Reg(const std::vector<std::string>& args, int* code = nullptr);
+    // One value of the general options as quindle-reg shows it ("0x258"), empty when missing.
+    std::string Option(const std::string& name);
+    void SetOption(const std::string& name, std::uint32_t value);
+
+    // Viewable windows whose title is exactly title.
+    std::vector<std::string> Windows(const std::string& title);
+    // Waits until exactly count such windows are viewable.
+    bool WaitWindows(const std::string& title, std::size_t count, std::chrono::milliseconds timeout = 20s);
+    // Activates the window and presses keys (xdotool key names), as a user
+    // does: the window manager's own bindings see them first.
+    void Keys(const std::string& window, const std::string& keys);
+    // Delivers key presses to the window itself, past the window manager's
+    // bindings (which, in openbox, always take Alt+F4 for themselves).
+    void KeysToWindow(const std::string& window, const std::string& keys);
+
+    // Runs a shell command on this desktop; its standard output.
+    std::string Shell(const std::string& command, int* code = nullptr);
+
+    static constexpr const char* ControlPanelTitle = "Quindle Reri Control Panel";
+
+    // Polls condition until it holds or timeout passes.
+    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+private:
+    void Setup();
+    void EndAll();
+    pid_t Spawn(const std::vector<std::string>& argv);
+
+    TTempFolder Root;
+    std::vector<pid_t> FStarted;
+};
+
+}  // namespace qr::test
