@@ -35,12 +35,6 @@ std::optional<std::string> TRegistry::ResolvePath(std::string_view base, std::st
     return result;
 }
 
-const std::string& TRegistry::CurrentPath() const
-{
-    static const std::string none;
-    return FCurrentPath ? *FCurrentPath : none;
-}
-
 bool TRegistry::OpenKey(std::string_view key, bool canCreate)
 {
     const std::optional<std::string> path = ResolvePath(CurrentPath(), key);
@@ -57,6 +51,7 @@ bool TRegistry::OpenKey(std::string_view key, bool canCreate)
         return false;
     }
     FCurrentPath = *path;
+    FHasKey = true;
     return true;
 }
 
@@ -72,10 +67,10 @@ bool TRegistry::KeyExists(std::string_view key)
 
 bool TRegistry::ValueExists(std::string_view name)
 {
-    if (!FCurrentPath)
+    if (!FHasKey)
         return false;
     try {
-        return FStore.ReadValue(*FCurrentPath, name).has_value();
+        return FStore.ReadValue(FCurrentPath, name).has_value();
     } catch (const ERegistryError&) {
         return false;
     }
@@ -83,9 +78,9 @@ bool TRegistry::ValueExists(std::string_view name)
 
 const std::string& TRegistry::RequireKey() const
 {
-    if (!FCurrentPath)
+    if (!FHasKey)
         throw ERegistryError("no registry key is open");
-    return *FCurrentPath;
+    return FCurrentPath;
 }
 
 TRegValue TRegistry::RequireValue(std::string_view name)
@@ -98,25 +93,33 @@ TRegValue TRegistry::RequireValue(std::string_view name)
 
 TRegValue TRegistry::ReadValue(std::string_view name) { return RequireValue(name); }
 
-std::int32_t TRegistry::ReadInteger(std::string_view name)
+std::optional<TRegValue> TRegistry::FindValue(std::string_view name)
 {
-    const TRegValue value = RequireValue(name);
+    if (!FHasKey)
+        return std::nullopt;
+    try {
+        return FStore.ReadValue(FCurrentPath, name);
+    } catch (const ERegistryError&) {
+        return std::nullopt;
+    }
+}
+
+std::int32_t TRegistry::AsInteger(const TRegValue& value, std::string_view name)
+{
     if (value.Type != TRegDataType::DWord || value.Data.size() != 4)
         throw ERegistryError("invalid data type for '" + std::string(name) + "'");
     return static_cast<std::int32_t>(value.AsDWord());
 }
 
-std::string TRegistry::ReadString(std::string_view name)
+std::string TRegistry::AsString(const TRegValue& value, std::string_view name)
 {
-    const TRegValue value = RequireValue(name);
     if (value.Type != TRegDataType::String && value.Type != TRegDataType::ExpandString)
         throw ERegistryError("invalid data type for '" + std::string(name) + "'");
     return value.AsString();
 }
 
-double TRegistry::ReadFloat(std::string_view name)
+double TRegistry::AsFloat(const TRegValue& value, std::string_view name)
 {
-    const TRegValue value = RequireValue(name);
     if (value.Type != TRegDataType::Binary || value.Data.size() != sizeof(double))
         throw ERegistryError("invalid data type for '" + std::string(name) + "'");
     static_assert(std::endian::native == std::endian::little, "dates are stored little-endian");
@@ -124,6 +127,12 @@ double TRegistry::ReadFloat(std::string_view name)
     std::memcpy(&result, value.Data.data(), sizeof result);
     return result;
 }
+
+std::int32_t TRegistry::ReadInteger(std::string_view name) { return AsInteger(RequireValue(name), name); }
+
+std::string TRegistry::ReadString(std::string_view name) { return AsString(RequireValue(name), name); }
+
+double TRegistry::ReadFloat(std::string_view name) { return AsFloat(RequireValue(name), name); }
 
 void TRegistry::WriteValue(std::string_view name, const TRegValue& value)
 {
@@ -155,7 +164,7 @@ void TRegistry::WriteFloat(std::string_view name, double value)
 bool TRegistry::DeleteValue(std::string_view name)
 {
     try {
-        return FCurrentPath && FStore.DeleteValue(*FCurrentPath, name);
+        return FHasKey && FStore.DeleteValue(FCurrentPath, name);
     } catch (const ERegistryError&) {
         return false;
     }

@@ -20,9 +20,14 @@ public:
     // key (or the root). False when the key is missing (and not to be created),
     // the path is malformed, or the store fails; the previous key stays closed.
     bool OpenKey(std::string_view key, bool canCreate);
-    void CloseKey() { FCurrentPath.reset(); }
-    bool HasCurrentKey() const { return FCurrentPath.has_value(); }
-    const std::string& CurrentPath() const;
+    void CloseKey()
+    {
+        FHasKey = false;
+        FCurrentPath.clear();
+    }
+    bool HasCurrentKey() const { return FHasKey; }
+    // The open key's normalised path; empty when none is open (or the root is).
+    const std::string& CurrentPath() const { return FCurrentPath; }
 
     bool KeyExists(std::string_view key);
     bool ValueExists(std::string_view name);
@@ -34,6 +39,15 @@ public:
     std::string ReadString(std::string_view name);  // REG_SZ, or REG_EXPAND_SZ unexpanded
     double ReadFloat(std::string_view name);        // REG_BINARY of exactly 8 bytes
     TRegValue ReadValue(std::string_view name);
+    // The value, or nothing when no key is open, it is missing or the store fails.
+    std::optional<TRegValue> FindValue(std::string_view name);
+
+    // The typed readings of a value, as the Read functions above make them;
+    // ERegistryError when the type does not fit.
+    static std::int32_t AsInteger(const TRegValue& value, std::string_view name);
+    static bool AsBool(const TRegValue& value, std::string_view name) { return AsInteger(value, name) != 0; }
+    static std::string AsString(const TRegValue& value, std::string_view name);
+    static double AsFloat(const TRegValue& value, std::string_view name);
 
     // Writes raise ERegistryError when no key is open or the store refuses.
     void WriteInteger(std::string_view name, std::int32_t value);
@@ -54,7 +68,8 @@ private:
     TRegValue RequireValue(std::string_view name);
 
     IRegistryStore& FStore;
-    std::optional<std::string> FCurrentPath;
+    std::string FCurrentPath;
+    bool FHasKey = false;
 };
 
 }  // namespace qr

@@ -5,9 +5,12 @@ namespace qr {
 template <class T, class Read, class Write>
 T TOptionsReg::ReadOption(std::string_view name, const T& defaultValue, const T& unopenable, Read read, Write write)
 {
+    // Open the key, look for the value; a missing one is first written with
+    // its default, then looked for again. Each look is one query of the store.
     const std::string_view path = GetKeyPath();
     bool opened = FRegistry.OpenKey(path, false);
-    if (!opened || !FRegistry.ValueExists(name)) {
+    std::optional<TRegValue> value = opened ? FRegistry.FindValue(name) : std::nullopt;
+    if (!value) {
         FRegistry.CloseKey();
         try {
             write(name, defaultValue);
@@ -15,14 +18,15 @@ T TOptionsReg::ReadOption(std::string_view name, const T& defaultValue, const T&
             // A read reports nothing; what follows gives the default.
         }
         opened = FRegistry.OpenKey(path, false);
+        value = opened ? FRegistry.FindValue(name) : std::nullopt;
     }
     T result = opened ? defaultValue : unopenable;
-    if (opened) {
+    if (value) {
         try {
-            result = read(name);
+            result = read(*value, name);
         } catch (const EQuindleError&) {
-            // Missing, of another type, or a store failure: the default stands,
-            // and a stored value of the wrong type is left as it is.
+            // Of another type: the default stands, and the stored value is
+            // left as it is.
         }
     }
     FRegistry.CloseKey();
@@ -48,28 +52,28 @@ void TOptionsReg::WriteOption(std::string_view name, Store store)
 bool TOptionsReg::ReadBoolOption(std::string_view name, bool defaultValue)
 {
     return ReadOption(
-        name, defaultValue, defaultValue, [this](std::string_view n) { return FRegistry.ReadBool(n); },
+        name, defaultValue, defaultValue, &TRegistry::AsBool,
         [this](std::string_view n, bool v) { WriteBoolOption(n, v); });
 }
 
 std::int32_t TOptionsReg::ReadIntegerOption(std::string_view name, std::int32_t defaultValue)
 {
     return ReadOption(
-        name, defaultValue, defaultValue, [this](std::string_view n) { return FRegistry.ReadInteger(n); },
+        name, defaultValue, defaultValue, &TRegistry::AsInteger,
         [this](std::string_view n, std::int32_t v) { WriteIntegerOption(n, v); });
 }
 
 double TOptionsReg::ReadFloatOption(std::string_view name, double defaultValue)
 {
     return ReadOption(
-        name, defaultValue, defaultValue, [this](std::string_view n) { return FRegistry.ReadFloat(n); },
+        name, defaultValue, defaultValue, &TRegistry::AsFloat,
         [this](std::string_view n, double v) { WriteFloatOption(n, v); });
 }
 
 std::string TOptionsReg::ReadStringOption(std::string_view name, const std::string& defaultValue)
 {
     return ReadOption(
-        name, defaultValue, std::string(), [this](std::string_view n) { return FRegistry.ReadString(n); },
+        name, defaultValue, std::string(), &TRegistry::AsString,
         [this](std::string_view n, const std::string& v) { WriteStringOption(n, v); });
 }
 
