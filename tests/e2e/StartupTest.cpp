@@ -23,7 +23,7 @@ protected:
         EXPECT_TRUE(Desktop.WaitWindows(Panel, 1)) << "the Control Panel did not appear";
         return pid;
     }
-    void CloseButton() { Desktop.Keys(Desktop.Windows(Panel).at(0), "super+c"); }
+    void CloseButton() { Desktop.CloseButton(Desktop.Windows(Panel).at(0)); }
 };
 
 TEST_F(StartupTest, FirstStartShowsTheControlPanelAndStoresTheOptionsItRead)

@@ -20,14 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A window manager that closes the active window on Super+C, as a click on
-// the close button does.
+// A plain window manager: new windows get the focus.
 constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <placement><policy>Smart</policy></placement>
   <desktops><number>1</number></desktops>
-  <keyboard><keybind key="W-c"><action name="Close"/></keybind></keyboard>
+  <keyboard/>
   <mouse/>
 </openbox_config>
 )";
@@ -246,6 +245,16 @@ namespace qr::test {
 void TDesktop::KeysToWindow(const std::string& window, const std::string& keys)
 {
     Shell("xdotool windowactivate --sync " + window + " key --window " + window + " " + keys);
+}
+
+}  // namespace qr::test
+
+namespace qr::test {
+
+void TDesktop::CloseButton(const std::string& window)
+{
+    // _NET_CLOSE_WINDOW: the window manager sends the window its close request.
+    Shell("wmctrl -i -c " + window);
 }
 
 }  // namespace qr::test

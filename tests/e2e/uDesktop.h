@@ -46,6 +46,8 @@ public:
     // Activates the window and presses keys (xdotool key names), as a user
     // does: the window manager's own bindings see them first.
     void Keys(const std::string& window, const std::string& keys);
+    // Asks the window manager to close the window, as its close button does.
+    void CloseButton(const std::string& window);
     // Delivers key presses to the window itself, past the window manager's
     // bindings (which, in openbox, always take Alt+F4 for themselves).
     void KeysToWindow(const std::string& window, const std::string& keys);
