@@ -31,6 +31,25 @@ inline TFile ReadFile(const std::filesystem::path& path)
 
 inline TFile ReadFixture(const std::string& key, const std::string& name) { return ReadFile(FixtureDir(key) / name); }
 
+// Big-endian patching of fixture copies.
+inline void Put16(TFile& data, std::size_t at, std::uint16_t v)
+{
+    data.at(at) = static_cast<std::uint8_t>(v >> 8);
+    data.at(at + 1) = static_cast<std::uint8_t>(v);
+}
+
+inline void Put32(TFile& data, std::size_t at, std::uint32_t v)
+{
+    Put16(data, at, static_cast<std::uint16_t>(v >> 16));
+    Put16(data, at + 2, static_cast<std::uint16_t>(v));
+}
+
+inline std::uint32_t Get32(const TFile& data, std::size_t at)
+{
+    return (std::uint32_t{data.at(at)} << 24) | (std::uint32_t{data.at(at + 1)} << 16) |
+           (std::uint32_t{data.at(at + 2)} << 8) | data.at(at + 3);
+}
+
 // Fixture pictures, not the scripts that make them.
 inline bool IsPicture(const std::filesystem::path& path)
 {
@@ -108,15 +127,16 @@ inline std::uint32_t Expected(TPicture picture, int x, int y)
     return 0;
 }
 
-// Every pixel of a decoded fixture against the picture, within tolerance per channel.
-inline void ExpectPicture(const TBitmap& bitmap, TPicture picture, int tolerance = 0)
+// Every pixel of a decoded fixture against expected(x, y), within tolerance per channel.
+template <class TExpected>
+void ExpectPixels(const TBitmap& bitmap, TExpected expected, int tolerance = 0)
 {
     ASSERT_EQ(bitmap.Width(), PatternWidth);
     ASSERT_EQ(bitmap.Height(), PatternHeight);
     for (int y = 0; y < PatternHeight; ++y)
         for (int x = 0; x < PatternWidth; ++x) {
             const std::uint32_t got = bitmap.PixelRGB(x, y);
-            const std::uint32_t want = Expected(picture, x, y);
+            const std::uint32_t want = expected(x, y);
             for (int shift : {0, 8, 16}) {
                 const int d = static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255);
                 if (d > tolerance || d < -tolerance) {
@@ -125,6 +145,11 @@ inline void ExpectPicture(const TBitmap& bitmap, TPicture picture, int tolerance
                 }
             }
         }
+}
+
+inline void ExpectPicture(const TBitmap& bitmap, TPicture picture, int tolerance = 0)
+{
+    ExpectPixels(bitmap, [picture](int x, int y) { return Expected(picture, x, y); }, tolerance);
 }
 
 inline TBitmap DecodeBytes(const TImageFormat& format, const TFile& data)

@@ -72,26 +72,9 @@ TEST(Sgi, CutOffPixelDataStillReportsItsHeaderButFailsToDecode)
     }
 }
 
-void Put32(TFile& data, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        data[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-void Put16(TFile& data, std::size_t at, std::uint16_t v)
-{
-    data[at] = static_cast<std::uint8_t>(v >> 8);
-    data[at + 1] = static_cast<std::uint8_t>(v);
-}
-
 // rgb_rle.sgi: 18 rows (6 x 3 channels); starts at 512, lengths at 512 + 72.
 constexpr std::size_t Starts = 512;
 constexpr std::size_t Lengths = 512 + 4 * 18;
-
-std::uint32_t Get32(const TFile& data, std::size_t at)
-{
-    return (std::uint32_t{data[at]} << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
-}
 
 TEST(Sgi, RejectsDamagedRleRows)
 {
