@@ -26,7 +26,7 @@ bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 // the plain (ASCII) variants. Comments run from '#' to the end of the line.
 class TScanner {
 public:
-    TScanner(TBytes data, std::string_view format) : FData(data), FFormat(format) {}
+    TScanner(TBytes data, std::string_view format, std::size_t start) : FData(data), FFormat(format), FPos(start) {}
 
     std::size_t Offset() const { return FPos; }
     bool AtEnd() const { return FPos >= FData.size(); }
@@ -80,7 +80,7 @@ public:
 private:
     TBytes FData;
     std::string_view FFormat;
-    std::size_t FPos = 0;
+    std::size_t FPos;
 };
 
 struct TPnmHeader {
@@ -109,7 +109,7 @@ TPnmHeader ParseHeader(TBytes data, std::string_view format)
         throw EImageDamaged(format, 0, "not a portable map");
     TPnmHeader header;
     header.Kind = data[1] - '0';
-    TScanner scanner(data.subspan(2), format);
+    TScanner scanner(data, format, 2);
     header.Width = scanner.Number("the width");
     header.Height = scanner.Number("the height");
     if (!header.BitMap()) {
@@ -125,7 +125,7 @@ TPnmHeader ParseHeader(TBytes data, std::string_view format)
         else
             scanner.Advance();
     }
-    header.RasterOffset = 2 + scanner.Offset();
+    header.RasterOffset = scanner.Offset();
     return header;
 }
 
@@ -191,7 +191,7 @@ void TPortableMapFormat::Decode(const TImageSource& source, TBitmap& out) const
         lut[v] = Scale8(v, header.MaxVal);
 
     if (header.Plain()) {
-        TScanner scanner(data.subspan(header.RasterOffset), Name());
+        TScanner scanner(data, Name(), header.RasterOffset);
         auto sample = [&]() -> std::uint8_t {
             const std::uint64_t v = scanner.Number("a sample");
             if (v > header.MaxVal)

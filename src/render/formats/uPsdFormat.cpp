@@ -234,8 +234,10 @@ void TPsdFormat::Decode(const TImageSource& source, TBitmap& out) const
         reader.Fail("indexed colour without a 256-colour palette", modeDataAt);
     const std::uint8_t* palette = source.Data.data() + modeDataAt;
     reader.Skip(reader.U32BE());  // image resources
-    reader.Skip(header.Version == 2 ? (std::uint64_t{reader.U32BE()} << 32) | reader.U32BE()
-                                    : reader.U32BE());  // layers and masks
+    std::uint64_t layersLength = reader.U32BE();  // layers and masks; 64-bit in PSB
+    if (header.Version == 2)
+        layersLength = (layersLength << 32) | reader.U32BE();
+    reader.Skip(layersLength);
     const std::size_t compressionAt = reader.Offset();
     const int compression = reader.U16BE();
 
