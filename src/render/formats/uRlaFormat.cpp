@@ -206,6 +206,10 @@ void TRlaFormat::Decode(const TImageSource& source, TBitmap& out) const
         reader.Fail("scanline offset table cut off", reader.Size());
     const std::uint64_t minRow = header.Colour * MinChannelBytes(header.ColourKind, width) +
                                  (header.Matte > 0 ? MinChannelBytes(header.MatteKind, width) : 0);
+    // Rows may share their bytes, but a picture far larger than the file
+    // could hold with every row stored once is not worth allocating.
+    if (minRow * height > reader.Remaining())
+        reader.Fail("scanline data too short for the picture", reader.Size());
     std::vector<std::uint32_t> offsets(static_cast<std::size_t>(height));
     for (auto& offset : offsets) {
         offset = reader.U32BE();

@@ -161,6 +161,10 @@ void TSgiFormat::Decode(const TImageSource& source, TBitmap& out) const
         for (auto& l : lengths)
             l = reader.U32BE();
         const std::uint64_t minLength = 2u * bpc * ((std::uint64_t(width) + MaxPacketSamples - 1) / MaxPacketSamples);
+        // Rows may share their bytes, but a picture far larger than the file
+        // could hold with every row stored once is not worth allocating.
+        if (planeRows * minLength > reader.Remaining())
+            reader.Fail("RLE data too short for the picture", reader.Size());
         for (std::size_t i = 0; i < planeRows; ++i) {
             if (std::uint64_t(starts[i]) + lengths[i] > reader.Size())
                 reader.Fail("RLE row lies outside the file", HeaderSize + 4 * i);

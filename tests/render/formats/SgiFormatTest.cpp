@@ -98,6 +98,28 @@ TEST(Sgi, RejectsDamagedRleRows)
     }
 }
 
+TEST(Sgi, RowsMaySharePackedBytesWithinReason)
+{
+    // Every row of every channel points at the first stored row, the red of
+    // the bottom row (0 under the blue half, then the ramp): a grey picture.
+    const TFile original = ReadFixture("sgi", "rgb_rle.sgi");
+    const std::uint32_t start = Get32(original, Starts);
+    const std::uint32_t length = Get32(original, Lengths);
+    TFile shared(original.begin(), original.begin() + Lengths + 4 * 18);
+    shared.insert(shared.end(), original.begin() + start, original.begin() + start + length);
+    for (int i = 0; i < 18; ++i) {
+        Put32(shared, Starts + 4 * i, static_cast<std::uint32_t>(Lengths + 4 * 18));
+        Put32(shared, Lengths + 4 * i, length);
+    }
+    // Too little data to have stored the rows even once each.
+    EXPECT_THROW(DecodeBytes(Sgi, shared), EImageDamaged);
+
+    shared.resize(shared.size() + 64);
+    const TBitmap bitmap = DecodeBytes(Sgi, shared);
+    EXPECT_EQ(bitmap.PixelRGB(0, 0), GreyRgb(0));
+    EXPECT_EQ(bitmap.PixelRGB(9, 0), GreyRgb(Ramp(9)));
+}
+
 TEST(Sgi, HugeVerbatimClaimFailsBeforeAllocating)
 {
     TFile data = ReadFixture("sgi", "rgb_verbatim.sgi");
