@@ -3,7 +3,9 @@
 
 namespace qr {
 
-// Photoshop PSD/PDD: the composite image, raw and RLE, RGB, grey, indexed, CMYK, 8 and 16 bits.
+// Photoshop PSD/PDD (and the large-document PSB): the composite image, raw,
+// PackBits or zip; bitmap, grey, duotone, multichannel, indexed, RGB, CMYK and
+// Lab; 1, 8 and 16 bits per channel. 32-bit documents are refused.
 class TPsdFormat final : public TImageFormat {
 public:
     std::string_view Name() const override { return "Photoshop"; }

@@ -3,7 +3,8 @@
 
 namespace qr {
 
-// Alias/Wavefront RLA and RPF.
+// Alias/Wavefront RLA and RPF: grey or RGB with an optional matte, 1 to 32-bit
+// integer or floating-point channels.
 class TRlaFormat final : public TImageFormat {
 public:
     std::string_view Name() const override { return "RLA"; }

@@ -3,7 +3,8 @@
 
 namespace qr {
 
-// SGI images: verbatim and RLE, 1 to 4 channels, 8 and 16 bits.
+// SGI images: verbatim and RLE, 1 to 4 channels, 8 and 16 bits, without
+// colour maps.
 class TSgiFormat final : public TImageFormat {
 public:
     std::string_view Name() const override { return "SGI"; }
