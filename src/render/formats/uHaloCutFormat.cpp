@@ -60,8 +60,7 @@ struct TLine {
 };
 
 // Walks the record at pos, writing up to width indices to row when given.
-// Reads nothing outside data. The length word is read as counting the data
-// after it; records that count the word itself as well are accepted too.
+// Reads nothing outside data. The length word counts the data after it.
 TLine WalkLine(TBytes data, std::size_t pos, int width, std::uint8_t* row)
 {
     TLine line;
@@ -103,7 +102,7 @@ TLine WalkLine(TBytes data, std::size_t pos, int width, std::uint8_t* row)
     }
     line.Next = line.Terminated ? p : limit;
     line.CutOff = !line.Terminated && begin + length > data.size();
-    line.LengthMatches = line.Terminated && (p - begin == length || p - pos == length);
+    line.LengthMatches = line.Terminated && p - begin == length;
     return line;
 }
 
