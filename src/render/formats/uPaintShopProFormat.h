@@ -3,7 +3,9 @@
 
 namespace qr {
 
-// Paint Shop Pro: the composite image, else the flattened raster layers.
+// Paint Shop Pro (file format versions 3 and later): the full composite image
+// when the file holds one uncompressed, RLE or LZ77 coded, else the raster
+// layers flattened over white.
 class TPaintShopProFormat final : public TImageFormat {
 public:
     std::string_view Name() const override { return "Paint Shop Pro"; }

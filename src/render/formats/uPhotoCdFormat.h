@@ -3,7 +3,9 @@
 
 namespace qr {
 
-// Kodak Photo-CD: the base image.
+// Kodak Photo-CD image pacs: the 768 x 512 base image, turned upright as the
+// pac's orientation says. The larger resolutions need Huffman-coded residuals
+// and the smaller ones are thumbnails; neither is read.
 class TPhotoCdFormat final : public TImageFormat {
 public:
     std::string_view Name() const override { return "Photo-CD"; }
