@@ -81,6 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         std::pair<const char*, TStoreFactory>{"Sqlite", [] { return std::make_unique<TSqliteRegistryStore>(":memory:"); }},
         std::pair<const char*, TStoreFactory>{"Fake", [] { return std::make_unique<TFakeRegistryStore>(); }}),
-    [](const auto& info) { return std::string(info.param.first); });
+    [](const auto& testParam) { return std::string(testParam.param.first); });
 
 }  // namespace
