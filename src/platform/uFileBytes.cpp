@@ -1,7 +1,10 @@
 #include "platform/uFileBytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/uQuindleError.h"
@@ -10,28 +13,53 @@ namespace qr {
 
 namespace {
 
-struct TFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+class TFd {
+public:
+    explicit TFd(int fd) : FFd(fd) {}
+    ~TFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
 };
 
 }  // namespace
 
 TFileBytes::TFileBytes(const std::string& fileName)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec))
+    // Opened without blocking so that a named pipe or a device given as a
+    // picture is refused at once instead of waiting for a writer.
+    const TFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.Get() < 0)
+        throw EOSError("cannot open " + fileName, errno);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        throw EOSError("cannot read " + fileName, errno);
+    if (S_ISDIR(st.st_mode))
         throw EOSError("cannot read " + fileName, EISDIR);
-    errno = 0;
-    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        throw EOSError("cannot open " + fileName, errno ? errno : EIO);
-    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-    const std::size_t capacity = ec ? 0 : static_cast<std::size_t>(size);
+    if (!S_ISREG(st.st_mode))
+        throw EOSError("not a regular file: " + fileName, EINVAL);
+
+    const auto capacity = static_cast<std::size_t>(st.st_size);
     FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity ? capacity : 1);
     // The size may change while we read; what was read is what we have.
-    const std::size_t done = std::fread(FBuffer.get(), 1, capacity, file.get());
-    if (done < capacity && std::ferror(file.get()))
-        throw EOSError("cannot read " + fileName, errno ? errno : EIO);
+    std::size_t done = 0;
+    while (done < capacity) {
+        const ssize_t n = ::read(fd.Get(), FBuffer.get() + done, capacity - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EOSError("cannot read " + fileName, errno);
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
     FData = FBuffer.get();
     FSize = done;
 }
