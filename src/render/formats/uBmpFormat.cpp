@@ -151,6 +151,8 @@ public:
     bool Present() const { return FMask != 0; }
     std::uint8_t Get(std::uint32_t pixel) const
     {
+        if (FMask == 0)
+            return 0;
         const std::uint32_t v = (pixel & FMask) >> FShift;
         if (FBits >= 8)
             return static_cast<std::uint8_t>(v >> (FBits - 8));
