@@ -1,16 +1,265 @@
 #include "render/formats/uJpegFormat.h"
 
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
 namespace qr {
 
-bool TJpegFormat::CanLoad(TBytes) const { return false; }
+namespace {
 
-bool TJpegFormat::ReadImageProperties(TBytes, TImageProperties&) const { return false; }
+// A progressive file may split its coefficients into any number of scans, and
+// each scan walks the whole picture again. Real encoders write a dozen or so;
+// beyond this the file is hostile and would cost unbounded time.
+constexpr int MaxScans = 256;
+constexpr int MaxRowsPerRead = 16;
 
-void TJpegFormat::Decode(const TImageSource&, TBitmap&) const
+// libjpeg reports errors by calling error_exit, which must not return. Ours
+// longjmps back to the setjmp of the Guarded* function that made the call.
+// Those functions hold nothing that needs destroying, so the jump skips no
+// destructor; C++ exceptions are raised only after they have returned.
+struct TJpegErrors {
+    jpeg_error_mgr Manager;  // first: libjpeg hands back a pointer to it
+    std::jmp_buf Jump;
+    int Code;
+    char Message[JMSG_LENGTH_MAX];
+};
+
+TJpegErrors& ErrorsOf(j_common_ptr info) { return *reinterpret_cast<TJpegErrors*>(info->err); }
+
+[[noreturn]] void FailWith(j_common_ptr info, int code, const char* message)
 {
-    throw EImageUnsupported(Name(), "no decoder yet");
+    TJpegErrors& errors = ErrorsOf(info);
+    errors.Code = code;
+    std::snprintf(errors.Message, sizeof errors.Message, "%s", message);
+    std::longjmp(errors.Jump, 1);
+}
+
+[[noreturn]] void OnErrorExit(j_common_ptr info)
+{
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    FailWith(info, info->err->msg_code, message);
+}
+
+// Warnings are mostly harmless quirks of encoders, but running out of data is
+// not: libjpeg would fill the rest of the picture with grey and call it done.
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    if (info->err->msg_code == JWRN_JPEG_EOF)
+        OnErrorExit(info);
+    ++info->err->num_warnings;
+}
+
+void OnProgress(j_common_ptr info)
+{
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MaxScans)
+        FailWith(info, -1, "too many progressive scans");
+}
+
+bool IsUnsupported(int code)
+{
+    switch (code) {
+    case JERR_ARITH_NOTIMPL:
+    case JERR_BAD_PRECISION:
+    case JERR_CCIR601_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NOTIMPL:
+    case JERR_NOT_COMPILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One decompression, from creation to destruction. Held by a C++ frame above
+// every setjmp, so a longjmp never leaves it behind.
+struct TJpegSession {
+    jpeg_decompress_struct Info;
+    TJpegErrors Errors;
+    jpeg_progress_mgr Progress;
+    bool Created = false;
+    TBytes Data;
+
+    explicit TJpegSession(TBytes data) : Data(data)
+    {
+        std::memset(&Info, 0, sizeof Info);
+        std::memset(&Errors, 0, sizeof Errors);
+        std::memset(&Progress, 0, sizeof Progress);
+    }
+    ~TJpegSession()
+    {
+        if (Created)
+            jpeg_destroy_decompress(&Info);
+    }
+    TJpegSession(const TJpegSession&) = delete;
+    TJpegSession& operator=(const TJpegSession&) = delete;
+
+    std::uint64_t Consumed() const
+    {
+        return Info.src && Info.src->bytes_in_buffer <= Data.size() ? Data.size() - Info.src->bytes_in_buffer : 0;
+    }
+
+    [[noreturn]] void Raise(std::string_view format) const
+    {
+        const std::string what = Errors.Message;
+        if (IsUnsupported(Errors.Code))
+            throw EImageUnsupported(format, what);
+        throw EImageDamaged(format, Consumed(), what);
+    }
+};
+
+// Creates the decompressor over the data and reads the markers up to the first
+// scan. False when libjpeg failed; the session's Errors say why.
+bool GuardedReadHeader(TJpegSession& s)
+{
+    s.Info.err = jpeg_std_error(&s.Errors.Manager);
+    s.Errors.Manager.error_exit = OnErrorExit;
+    s.Errors.Manager.emit_message = OnMessage;
+    if (setjmp(s.Errors.Jump))
+        return false;
+    jpeg_create_decompress(&s.Info);
+    s.Created = true;
+    s.Progress.progress_monitor = OnProgress;
+    s.Info.progress = &s.Progress;
+    jpeg_mem_src(&s.Info, s.Data.data(), static_cast<unsigned long>(s.Data.size()));
+    jpeg_read_header(&s.Info, TRUE);
+    return true;
+}
+
+bool GuardedStart(TJpegSession& s)
+{
+    if (setjmp(s.Errors.Jump))
+        return false;
+    jpeg_start_decompress(&s.Info);
+    return true;
+}
+
+// CMYK as Adobe writes it is stored inverted (0 is full ink); plain CMYK is not.
+void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Now each value is the paper left uncovered: channel = c * k / 255.
+        bgr[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+    }
+}
+
+// Decodes every row straight into the bitmap: B,G,R rows come out of libjpeg
+// in the bitmap's own order; CMYK goes through cmykRow, one row at a time.
+bool GuardedReadRows(TJpegSession& s, TBitmap& out, JSAMPLE* cmykRow)
+{
+    if (setjmp(s.Errors.Jump))
+        return false;
+    jpeg_decompress_struct& info = s.Info;
+    const bool inverted = info.saw_Adobe_marker;
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION y = info.output_scanline;
+        if (cmykRow) {
+            JSAMPROW row = cmykRow;
+            if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                FailWith(reinterpret_cast<j_common_ptr>(&info), -1, "no rows decoded");
+            CmykToBgr(cmykRow, out.Scanline(static_cast<int>(y)), info.output_width, inverted);
+            continue;
+        }
+        JSAMPROW rows[MaxRowsPerRead];
+        JDIMENSION count = info.output_height - y;
+        if (count > MaxRowsPerRead)
+            count = MaxRowsPerRead;
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = out.Scanline(static_cast<int>(y + i));
+        if (jpeg_read_scanlines(&info, rows, count) == 0)
+            FailWith(reinterpret_cast<j_common_ptr>(&info), -1, "no rows decoded");
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+bool TJpegFormat::CanLoad(TBytes data) const
+{
+    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+bool TJpegFormat::ReadImageProperties(TBytes data, TImageProperties& props) const
+{
+    if (!CanLoad(data))
+        return false;
+    TJpegSession s(data);
+    // A file cut off after its frame header still tells its size.
+    if (!GuardedReadHeader(s) && (s.Info.image_width == 0 || s.Info.image_height == 0))
+        return false;
+    if (s.Info.image_width == 0 || s.Info.image_height == 0)
+        return false;
+    props.Width = static_cast<int>(s.Info.image_width);
+    props.Height = static_cast<int>(s.Info.image_height);
+    props.BitsPerPixel = 24;
+    return true;
+}
+
+void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
+{
+    TJpegSession s(source.Data);
+    if (!GuardedReadHeader(s))
+        s.Raise(Name());
+    jpeg_decompress_struct& info = s.Info;
+    bool cmyk = false;
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+        info.out_color_space = JCS_EXT_BGR;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        cmyk = true;
+        break;
+    default:
+        throw EImageUnsupported(Name(), std::to_string(info.num_components) + "-component colour space");
+    }
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    info.do_block_smoothing = TRUE;
+    info.quantize_colors = FALSE;
+
+    // Before libjpeg allocates a coefficient or row buffer for it.
+    PrepareBitmap(out, Name(), info.image_width, info.image_height);
+
+    if (!GuardedStart(s))
+        s.Raise(Name());
+    if (info.output_width != static_cast<JDIMENSION>(out.Width()) ||
+        info.output_height != static_cast<JDIMENSION>(out.Height()))
+        throw EImageDamaged(Name(), s.Consumed(), "output size differs from the frame size");
+    std::unique_ptr<JSAMPLE[]> cmykRow;
+    if (cmyk)
+        cmykRow = std::make_unique<JSAMPLE[]>(static_cast<std::size_t>(info.output_width) * 4);
+    if (!GuardedReadRows(s, out, cmykRow.get()))
+        s.Raise(Name());
 }
 
 }  // namespace qr
