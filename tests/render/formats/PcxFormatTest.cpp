@@ -131,6 +131,7 @@ TEST(Pcx, ContentTestChecksTheHeader)
         {2, 2},     // encoding
         {3, 3},     // bits
         {65, 2},    // 8 bits in 2 planes
+        {65, 0},    // no planes
         {66, 9},    // bytes per line short of the width
     };
     for (const auto& [at, value] : patches) {

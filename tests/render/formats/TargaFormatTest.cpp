@@ -87,6 +87,29 @@ TEST(Targa, IndicesOutsideTheColourMapAreBlack)
     EXPECT_EQ(bitmap.PixelRGB(0, 0), 0xA5A5A5u);
 }
 
+TEST(Targa, ExtensionAreaDecidesWhetherTheAlphaCounts)
+{
+    // quad32_undefined_alpha: 240 bytes of pixels, then the extension area
+    // whose attributes type sits at 494.
+    const TFile original = ReadFixture("tga", "quad32_undefined_alpha.tga");
+    const std::size_t attributes = 18 + 240 + 494;
+    TFile data = original;
+    data[attributes] = 3;  // useful alpha
+    ExpectPicture(DecodeBytes(Targa, data), TPicture::QuadAlpha);
+    data[attributes] = 4;  // premultiplied: colour plus the white left uncovered
+    ExpectPixels(DecodeBytes(Targa, data), [](int x, int y) -> std::uint32_t {
+        const std::uint32_t white = 255u - AlphaValue(x, y);
+        const std::uint32_t c = QuadPixel(x, y);
+        auto add = [&](int shift) { return std::min(255u, ((c >> shift) & 255) + white) << shift; };
+        return add(16) | add(8) | add(0);
+    });
+    data[attributes] = 0;  // no alpha
+    ExpectPicture(DecodeBytes(Targa, data), TPicture::Quad);
+    data[attributes] = 3;
+    data[17] = 0x20;  // the descriptor counts no alpha bits: the extension cannot add them
+    ExpectPicture(DecodeBytes(Targa, data), TPicture::Quad);
+}
+
 TEST(Targa, HugeClaimsFailBeforeAllocating)
 {
     TFile data = ReadFixture("tga", "quad24_rle.tga");
