@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view Format = "EMF";
 constexpr std::uint32_t Signature = 0x464D4520;  // " EMF"
 constexpr std::size_t HeaderMinimum = 88;
+// Sizes are reported as claimed up to what an int holds; anything near it is refused as too large.
+constexpr double MaxClaim = 2147483647.0;
 
 std::uint32_t U32(TBytes d, std::size_t at)
 {
@@ -323,18 +325,17 @@ bool ReadEmfLayout(TBytes data, TEmfLayout& layout)
     const double fw = (frameR - frameL) / 100 * layout.PixelsPerMm.X;
     const double fh = (frameB - frameT) / 100 * layout.PixelsPerMm.Y;
     const double w = std::round(fw), h = std::round(fh);
-    const double limit = 1e9;
-    if (w >= 1 && h >= 1 && w < limit && h < limit) {
-        layout.Width = static_cast<int>(std::min(w, double(TBitmap::MaxSide) + 1));
-        layout.Height = static_cast<int>(std::min(h, double(TBitmap::MaxSide) + 1));
+    if (w >= 1 && h >= 1) {
+        layout.Width = static_cast<std::int64_t>(std::min(w, MaxClaim));
+        layout.Height = static_cast<std::int64_t>(std::min(h, MaxClaim));
         const double kx = w / fw, ky = h / fh;
         layout.DeviceToOutput = {kx, 0, 0, ky, -frameL / 100 * layout.PixelsPerMm.X * kx,
                                  -frameT / 100 * layout.PixelsPerMm.Y * ky};
     } else {
         // Bounds are inclusive device pixels.
         const double bw = boundsR - boundsL + 1, bh = boundsB - boundsT + 1;
-        layout.Width = static_cast<int>(std::clamp(bw, -1.0, double(TBitmap::MaxSide) + 1));
-        layout.Height = static_cast<int>(std::clamp(bh, -1.0, double(TBitmap::MaxSide) + 1));
+        layout.Width = static_cast<std::int64_t>(std::clamp(bw, -1.0, MaxClaim));
+        layout.Height = static_cast<std::int64_t>(std::clamp(bh, -1.0, MaxClaim));
         layout.DeviceToOutput = {1, 0, 0, 1, -boundsL, -boundsT};
     }
     return true;

@@ -1,14 +1,16 @@
 #pragma once
 // Enhanced metafile playback: the header record and the drawing records, onto
 // a white picture the size of the header's frame in reference-device pixels.
+#include <cstdint>
+
 #include "render/formats/uImageFormat.h"
 #include "render/formats/uMetafileGeometry.h"
 
 namespace qr {
 
 struct TEmfLayout {
-    int Width = 0;
-    int Height = 0;
+    std::int64_t Width = 0;  // as claimed, limited only to what an int64 holds easily
+    std::int64_t Height = 0;
     TPointD PixelsPerMm{96 / 25.4, 96 / 25.4};  // of the reference device
     TAffine DeviceToOutput;                     // frame origin and rounding to whole pixels
 };

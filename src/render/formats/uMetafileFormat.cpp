@@ -25,7 +25,7 @@ bool TEmfFormat::ReadImageProperties(TBytes data, TImageProperties& props) const
     TEmfLayout layout;
     if (!ReadEmfLayout(data, layout))
         return false;
-    props = {layout.Width, layout.Height, 0};
+    props = {static_cast<int>(layout.Width), static_cast<int>(layout.Height), 0};
     return true;
 }
 
