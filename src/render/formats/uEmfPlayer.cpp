@@ -351,7 +351,7 @@ void PlayEmf(TBytes data, TBitmap& out)
         std::memset(out.Scanline(y), 0xFF, out.Stride());
 
     const std::uint64_t area = std::uint64_t(layout.Width) * std::uint64_t(layout.Height);
-    TWorkBudget budget(Format, 16 * area + 64 * std::uint64_t(data.size()) + (1u << 20));
+    TWorkBudget budget(Format, MetafileWorkBudget(area, data.size()));
     TMetafileCanvas canvas(out, budget, true, layout.PixelsPerMm);
     canvas.SetDeviceToOutput(layout.DeviceToOutput);
 

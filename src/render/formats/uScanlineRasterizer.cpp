@@ -1,6 +1,7 @@
 #include "render/formats/uScanlineRasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "render/uImageErrors.h"
@@ -96,6 +97,7 @@ void TScanlineRasterizer::Fill(TBitmap& target, const TContours& contours, TFill
     if (FCover.size() < static_cast<std::size_t>(width) + 2) {
         FCover.assign(static_cast<std::size_t>(width) + 2, 0.0f);
         FDelta.assign(static_cast<std::size_t>(width) + 2, 0.0f);
+        FAlpha.assign(static_cast<std::size_t>(width) + 2, 0);
     }
     const int rowFirst = std::max(clip.Top, static_cast<int>(std::floor(minY)));
     const int rowLast = std::min(clip.Bottom - 1, static_cast<int>(std::ceil(maxY)));
@@ -108,6 +110,15 @@ void TScanlineRasterizer::Fill(TBitmap& target, const TContours& contours, TFill
     FActive.clear();
     std::size_t next = 0;
     for (int row = rowFirst; row <= rowLast; ++row) {
+        // Rows between a shape's parts cost nothing: jump to the next edge.
+        if (FActive.empty()) {
+            if (next == FEdges.size())
+                break;
+            row = std::max(row, static_cast<int>(std::floor(FEdges[next].Y0)));
+            if (row > rowLast)
+                break;
+        }
+        budget.Spend(1);
         FTouchedMin = width;
         FTouchedMax = -1;
         for (int s = 0; s < SubScanlines; ++s) {
@@ -127,9 +138,10 @@ void TScanlineRasterizer::Fill(TBitmap& target, const TContours& contours, TFill
                 FCrossings.push_back({std::clamp(e.X0 + (sy - e.Y0) * e.DxDy, clipL, clipR), e.Dir});
             }
             FActive.resize(kept);
-            budget.Spend(kept);
             if (FCrossings.size() < 2)
                 continue;
+            // Sorting is the dearest step when many edges cross a row.
+            budget.Spend(kept * static_cast<std::uint64_t>(std::bit_width(kept)));
             std::sort(FCrossings.begin(), FCrossings.end(),
                       [](const TCrossing& a, const TCrossing& b) { return a.X < b.X; });
             int winding = 0;
@@ -148,14 +160,22 @@ void TScanlineRasterizer::Fill(TBitmap& target, const TContours& contours, TFill
             continue;
         const int last = std::min(FTouchedMax, width - 1);
         budget.Spend(static_cast<std::uint64_t>(last - FTouchedMin + 1));
-        std::uint8_t* line = target.Scanline(row) + static_cast<std::size_t>(clip.Left) * 3;
+        // Coverage to alpha first (the float arrays are not aliased by the
+        // pixel bytes there), then the pixels.
+        float* cover = FCover.data();
+        float* delta = FDelta.data();
+        std::uint8_t* alpha = FAlpha.data();
         float running = 0;
         for (int x = FTouchedMin; x <= last; ++x) {
-            running += FDelta[x];
-            const float cover = std::clamp(FCover[x] + running, 0.0f, 1.0f);
-            FCover[x] = 0;
-            FDelta[x] = 0;
-            const int a = static_cast<int>(cover * 255.0f + 0.5f);
+            running += delta[x];
+            const float c = std::min(std::max(cover[x] + running, 0.0f), 1.0f);
+            cover[x] = 0;
+            delta[x] = 0;
+            alpha[x] = static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+        }
+        std::uint8_t* line = target.Scanline(row) + static_cast<std::size_t>(clip.Left) * 3;
+        for (int x = FTouchedMin; x <= last; ++x) {
+            const int a = alpha[x];
             if (a == 0)
                 continue;
             std::uint8_t* p = line + static_cast<std::size_t>(x) * 3;

@@ -7,6 +7,7 @@
 // plus the clipped pixels touched; coordinates far off the canvas cost nothing
 // beyond their edges. Every step draws from a shared work budget so that a small
 // file cannot ask for unbounded drawing.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,15 @@ private:
     std::uint64_t FLeft;
 };
 
+// The work a metafile may ask for: a few times its picture (a dozen times for
+// pictures up to 16 megapixels; the largest ones get less overdraw so that a
+// hostile file stays within seconds) plus a multiple of its file size.
+inline std::uint64_t MetafileWorkBudget(std::uint64_t pictureArea, std::uint64_t fileSize)
+{
+    constexpr std::uint64_t Generous = std::uint64_t{1} << 24;
+    return 3 * pictureArea + 13 * std::min(pictureArea, Generous) + 64 * fileSize + (std::uint64_t{1} << 20);
+}
+
 class TScanlineRasterizer {
 public:
     // Coordinates are clamped to this magnitude before use, so that no
@@ -76,6 +86,7 @@ private:
     std::vector<TCrossing> FCrossings;
     std::vector<float> FCover;  // partial coverage of pixels an edge crosses
     std::vector<float> FDelta;  // running coverage changes for the pixels between
+    std::vector<std::uint8_t> FAlpha;
     int FTouchedMin = 0;
     int FTouchedMax = -1;
 };

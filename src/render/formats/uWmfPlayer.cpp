@@ -313,7 +313,7 @@ void PlayWmf(TBytes data, TBitmap& out)
         std::memset(out.Scanline(y), 0xFF, out.Stride());
 
     const std::uint64_t area = std::uint64_t(layout.Width) * std::uint64_t(layout.Height);
-    TWorkBudget budget(Format, 16 * area + 64 * std::uint64_t(data.size()) + (1u << 20));
+    TWorkBudget budget(Format, MetafileWorkBudget(area, data.size()));
     TMetafileCanvas canvas(out, budget, false, {96 / 25.4, 96 / 25.4});
     const std::size_t headerAt = layout.RecordsAt - StandardHeaderSize;
     canvas.ReserveObjects(U16(data, headerAt + 10));
