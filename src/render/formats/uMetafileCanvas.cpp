@@ -416,11 +416,11 @@ void TMetafileCanvas::DrawBitmap(const TBitmap& src, double sx, double sy, doubl
     std::vector<int> columns(static_cast<std::size_t>(area.Right - area.Left));
     for (int x = area.Left; x < area.Right; ++x) {
         const double u = std::floor(sx + (x + 0.5 - p.X) * fx);
-        columns[static_cast<std::size_t>(x - area.Left)] = static_cast<int>(std::clamp(u, 0.0, src.Width() - 1.0));
+        columns[static_cast<std::size_t>(x - area.Left)] = CeilClamped(u, 0, src.Width() - 1);
     }
     for (int y = area.Top; y < area.Bottom; ++y) {
         const double v = std::floor(sy + (y + 0.5 - p.Y) * fy);
-        const std::uint8_t* from = src.Scanline(static_cast<int>(std::clamp(v, 0.0, src.Height() - 1.0)));
+        const std::uint8_t* from = src.Scanline(CeilClamped(v, 0, src.Height() - 1));
         std::uint8_t* to = FOut.Scanline(y) + static_cast<std::size_t>(area.Left) * 3;
         for (int c : columns) {
             const std::uint8_t* s = from + static_cast<std::size_t>(c) * 3;

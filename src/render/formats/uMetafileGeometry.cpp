@@ -13,9 +13,7 @@ constexpr double Pi = std::numbers::pi;
 // Points for a full turn of an ellipse of the given device radius.
 int SegmentsFor(double deviceRadius)
 {
-    if (!std::isfinite(deviceRadius))
-        return 720;
-    return std::clamp(static_cast<int>(std::ceil(2 * Pi * deviceRadius / 3)), 12, 720);
+    return CeilClamped(std::isnan(deviceRadius) ? 720.0 : 2 * Pi * deviceRadius / 3, 12, 720);
 }
 
 double SignedArea(const TContour& c)
@@ -38,7 +36,7 @@ void AddOriented(TContours& out, TContour c)
 
 void AddDisc(TContours& out, TPointD centre, double radius)
 {
-    const int n = std::clamp(static_cast<int>(std::ceil(2 * Pi * radius / 2)), 8, 128);
+    const int n = CeilClamped(2 * Pi * radius / 2, 8, 128);
     TContour c;
     c.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -49,6 +47,15 @@ void AddDisc(TContours& out, TPointD centre, double radius)
 }
 
 }  // namespace
+
+int CeilClamped(double v, int lo, int hi)
+{
+    if (!(v > lo))
+        return lo;
+    if (!(v < hi))
+        return hi;
+    return static_cast<int>(std::ceil(v));
+}
 
 TAffine TAffine::After(const TAffine& f) const
 {
@@ -95,7 +102,7 @@ TContour ArcPoints(double left, double top, double right, double bottom, TPointD
     if (a1 <= a0)
         a1 += 2 * Pi;
     const int full = SegmentsFor(std::max(rx, ry) * scale);
-    const int n = std::max(2, static_cast<int>(std::ceil(full * (a1 - a0) / (2 * Pi))));
+    const int n = CeilClamped(full * (a1 - a0) / (2 * Pi), 2, full + 1);
     TContour c;
     c.reserve(static_cast<std::size_t>(n) + 2);
     for (int i = 0; i <= n; ++i) {
@@ -133,7 +140,7 @@ void AppendBezier(TContour& out, TPointD p0, TPointD c1, TPointD c2, TPointD p3)
 {
     auto dist = [](TPointD a, TPointD b) { return std::hypot(b.X - a.X, b.Y - a.Y); };
     const double length = dist(p0, c1) + dist(c1, c2) + dist(c2, p3);
-    const int n = std::isfinite(length) ? std::clamp(static_cast<int>(std::ceil(length / 3)), 1, 100) : 1;
+    const int n = CeilClamped(length / 3, 1, 100);
     for (int i = 1; i <= n; ++i) {
         const double t = static_cast<double>(i) / n, u = 1 - t;
         const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;

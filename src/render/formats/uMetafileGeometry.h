@@ -23,6 +23,9 @@ struct TAffine {
     bool Finite() const;
 };
 
+// v rounded up and limited to [lo, hi]; lo for NaN. Never converts out of range.
+int CeilClamped(double v, int lo, int hi);
+
 enum class TArcKind { Arc, Chord, Pie };
 
 // Points along an axis-aligned ellipse inscribed in the box, closed implicitly;

@@ -135,7 +135,9 @@ void TScanlineRasterizer::Fill(TBitmap& target, const TContours& contours, TFill
                 if (e.Y1 <= sy)
                     continue;
                 FActive[kept++] = index;
-                FCrossings.push_back({std::clamp(e.X0 + (sy - e.Y0) * e.DxDy, clipL, clipR), e.Dir});
+                // NaN (an edge of denormal height) goes to the left: sorting must never see it.
+                const double x = e.X0 + (sy - e.Y0) * e.DxDy;
+                FCrossings.push_back({x >= clipL ? std::min(x, clipR) : clipL, e.Dir});
             }
             FActive.resize(kept);
             if (FCrossings.size() < 2)
