@@ -176,6 +176,23 @@ TEST(Emf, SizeFollowsTheReferenceDeviceAndFallsBackToTheBounds)
     ExpectPixels(DecodeBytes(Emf, data), {{10, 10, Red}, {40, 10, Blue}});
 }
 
+TEST(Emf, MapModes)
+{
+    // Isotropic: window 100 x 50 onto viewport 10 x 10 keeps the aspect, 0.1 each way.
+    const std::uint32_t blackBrush = 0x80000004, nullPen = 0x80000008;
+    const TBitmap iso = DecodeBytes(Emf, TEmfWriter(20, 20)
+                                             .Record(37, {blackBrush}).Record(37, {nullPen})
+                                             .Record(17, {7}).Record(9, {100, 50}).Record(11, {10, 10})
+                                             .Record(43, {0, 0, 100, 50}).Bytes());
+    ExpectPixels(iso, {{5, 2, Black}, {9, 4, Black}, {5, 7, White}, {12, 2, White}});
+    // Low metric: 0.1 mm a unit, y up; at 4 pixels a millimetre 0.4 pixels a unit.
+    const TBitmap metric = DecodeBytes(Emf, TEmfWriter(30, 20)
+                                                .Record(37, {blackBrush}).Record(37, {nullPen})
+                                                .Record(17, {2}).Record(43, {0, 0, 50, static_cast<std::uint32_t>(-25)})
+                                                .Bytes());
+    ExpectPixels(metric, {{10, 5, Black}, {19, 9, Black}, {10, 12, White}, {22, 5, White}});
+}
+
 TEST(Emf, RefusesDamagedRecords)
 {
     const TEmfWriter base(10, 10);

@@ -217,6 +217,17 @@ TEST(Wmf, DrawingBeyondItsWorkBudgetIsRefused)
     EXPECT_THROW(DecodeBytes(Wmf, rectangles(5000)), EImageUnsupported);
 }
 
+TEST(Wmf, WindowSetByTheRecordsFillsThePlaceablePicture)
+{
+    // A 40-pixel placeable box whose records draw in a 10-unit window: 4 pixels a unit.
+    const std::vector<std::uint8_t> data =
+        TWmfWriter().Record(0x020C, {10, 10}).Record(0x012D, {0}).Record(0x041B, {5, 5, 0, 0}).Bytes(40);
+    const TBitmap bitmap = DecodeBytes(Wmf, data);
+    ASSERT_EQ(bitmap.Width(), 40);
+    // The default pen outlines the default white brush: black on rows and columns 0 and 19.
+    ExpectPixels(bitmap, {{0, 10, Black}, {19, 10, Black}, {10, 19, Black}, {10, 10, White}, {25, 10, White}}, 0);
+}
+
 TEST(Wmf, ObjectTableAndSavedStates)
 {
     // Slot 0 a red brush, slot 1 a font; the brush is deleted and a blue one takes slot 0.
