@@ -10,9 +10,12 @@
 // curves and paths (enhanced), solid pens of any width (dashes drawn solid),
 // solid and hatched brushes (hatches as solid), pattern brushes (as mid grey),
 // the window/viewport mapping, map modes, the world transform (enhanced),
-// saved states, rectangular clipping, and embedded device-independent bitmaps
-// (through the bitmap decoder). Not drawn: text, regions, flood fills, raster
-// operations that combine with the destination, palette-index bitmaps.
+// saved states, rectangular clipping (clip rectangles and the bounds of clip
+// regions), and embedded device-independent bitmaps (through the bitmap
+// decoder, nearest pixel). Not drawn: text, regions, flood fills, excluded
+// clip rectangles and clip paths, raster operations that combine with the
+// destination, palette-index bitmaps; an embedded bitmap of a variant the
+// bitmap decoder refuses is left out, a damaged one makes the file damaged.
 //
 // Refused: files whose records overrun the file or claim more points than they
 // hold (EImageDamaged), pictures larger than the program's limit
