@@ -227,6 +227,7 @@ void PlayRecord(TMetafileCanvas& canvas, std::uint32_t type, const TRecord& r, c
     }
     case 17: canvas.SetMapMode(r.I(8)); break;
     case 19: st.FillRule = r.U(8) == 2 ? TFillRule::NonZero : TFillRule::EvenOdd; break;
+    case 57: st.ArcClockwise = r.U(8) == 2; break;
     case 33: canvas.SaveDC(); break;
     case 34: canvas.RestoreDC(r.I(8)); break;
     case 35: {

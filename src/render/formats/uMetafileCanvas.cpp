@@ -349,7 +349,13 @@ void TMetafileCanvas::Arc(TArcKind kind, double left, double top, double right, 
     // The arc is laid out in output pixels, where "counter-clockwise" is as seen.
     const TPointD a = t.Map({left, top}), b = t.Map({right, bottom});
     const TPointD s = t.Map(start), e = t.Map(end);
-    const TContour shape = ArcPoints(a.X, a.Y, b.X, b.Y, s, e, kind, 1);
+    // A clockwise arc is the counter-clockwise one from end to start, reversed.
+    const bool clockwise = FState.ArcClockwise;
+    TContour shape = ArcPoints(a.X, a.Y, b.X, b.Y, clockwise ? e : s, clockwise ? s : e, TArcKind::Arc, 1);
+    if (clockwise)
+        std::reverse(shape.begin(), shape.end());
+    if (kind == TArcKind::Pie)
+        shape.push_back({(a.X + b.X) / 2, (a.Y + b.Y) / 2});
     if (arcTo) {
         // A line from the current position to the arc's start, the arc, and the
         // current position moves to the arc's end.

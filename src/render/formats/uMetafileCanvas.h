@@ -54,6 +54,7 @@ struct TDcState {
     TPointD WindowOrg{0, 0}, WindowExt{1, 1}, ViewportOrg{0, 0}, ViewportExt{1, 1};
     TAffine World;
     TPointD Current;  // logical
+    bool ArcClockwise = false;
     TPixelRect Clip;
 };
 

@@ -180,9 +180,11 @@ void PlayRecord(TMetafileCanvas& canvas, std::uint16_t function, const TParams& 
     case 0x02FC: canvas.AddObject(BrushObject(p.W(0), p.L(1))); break;
     case 0x0142:  // pattern brushes
     case 0x01F9: canvas.AddObject(BrushObject(3, 0)); break;
-    case 0x02FB:  // font, palette, region: they take a slot all the same
+    case 0x02FB:  // font, palette, region, bitmaps: they take a slot all the same
     case 0x00F7:
-    case 0x06FF: canvas.AddObject(TGdiObject{TObjectKind::Other, {}, {}}); break;
+    case 0x06FF:
+    case 0x02FD:
+    case 0x06FE: canvas.AddObject(TGdiObject{TObjectKind::Other, {}, {}}); break;
     case 0x012D: canvas.SelectObject(p.W(0)); break;
     case 0x01F0: canvas.DeleteObject(p.W(0)); break;
     case 0x0214: canvas.MoveTo({double(p.I(1)), double(p.I(0))}); break;

@@ -193,6 +193,19 @@ TEST(Emf, MapModes)
     ExpectPixels(metric, {{10, 5, Black}, {19, 9, Black}, {10, 12, White}, {22, 5, White}});
 }
 
+TEST(Emf, ArcDirectionChoosesTheSlice)
+{
+    // A pie from the ray to the right to the ray upwards, box 0..40: counter-clockwise
+    // it is the top-right quarter, clockwise the other three.
+    auto pie = [](std::uint32_t direction) {
+        return DecodeBytes(Emf, TEmfWriter(40, 40)
+                                    .Record(37, {0x80000004}).Record(37, {0x80000008}).Record(57, {direction})
+                                    .Record(47, {0, 0, 40, 40, 40, 20, 20, 0}).Bytes());
+    };
+    ExpectPixels(pie(1), {{28, 12, Black}, {12, 12, White}, {12, 28, White}, {28, 28, White}});
+    ExpectPixels(pie(2), {{28, 12, White}, {12, 12, Black}, {12, 28, Black}, {28, 28, Black}});
+}
+
 TEST(Emf, RefusesDamagedRecords)
 {
     const TEmfWriter base(10, 10);
