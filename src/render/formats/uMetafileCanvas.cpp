@@ -191,6 +191,7 @@ void TMetafileCanvas::StrokeOutput(const TContour& points, bool closed)
             break;
     }
     if (closed && n > 2) {
+        FBudget.Spend(2 * perPoint);
         pieces.clear();
         const TPointD ends[2] = {points[n - 1], points[0]};
         StrokePolyline(pieces, ends, false, width);
@@ -211,15 +212,15 @@ bool TMetafileCanvas::AxisBox(double left, double top, double right, double bott
     return true;
 }
 
-void TMetafileCanvas::DrawShape(const TContour& fill, const TContour& outline, bool closed, bool filled)
+void TMetafileCanvas::DrawShape(const TContour& fill, const TContour& outline)
 {
     if (FPathOpen) {
-        PathAppend(fill, closed, false);
+        PathAppend(fill, true, false);
         return;
     }
-    if (filled && !FState.Brush.Null)
-        FillContours({fill}, closed ? TFillRule::NonZero : FState.FillRule, FState.Brush.Rgb);
-    StrokeOutput(outline, closed);
+    if (!FState.Brush.Null)
+        FillContours({fill}, TFillRule::NonZero, FState.Brush.Rgb);
+    StrokeOutput(outline, true);
 }
 
 void TMetafileCanvas::MoveTo(TPointD p)
@@ -229,11 +230,7 @@ void TMetafileCanvas::MoveTo(TPointD p)
         FPath.push_back({{ToOutput(p)}, false});
 }
 
-void TMetafileCanvas::LineTo(TPointD p)
-{
-    const TPointD points[2] = {FState.Current, p};
-    PolylineTo(std::span(points).subspan(1));
-}
+void TMetafileCanvas::LineTo(TPointD p) { PolylineTo(std::span<const TPointD>(&p, 1)); }
 
 void TMetafileCanvas::Polyline(std::span<const TPointD> points)
 {
@@ -305,11 +302,11 @@ void TMetafileCanvas::Rectangle(double left, double top, double right, double bo
         const double in = std::min({0.5, (b[2] - b[0]) / 2, (b[3] - b[1]) / 2});
         const TContour outline{{b[0] + in, b[1] + in}, {b[2] - in, b[1] + in}, {b[2] - in, b[3] - in},
                                {b[0] + in, b[3] - in}};
-        DrawShape(fill, outline, true, true);
+        DrawShape(fill, outline);
     } else {
         const TPointD corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
         const TContour shape = MapAll(corners);
-        DrawShape(shape, shape, true, true);
+        DrawShape(shape, shape);
     }
 }
 
@@ -321,11 +318,11 @@ void TMetafileCanvas::RoundRect(double left, double top, double right, double bo
         const double cw = std::fabs(cornerW * t.A), ch = std::fabs(cornerH * t.D);
         const TContour fill = RoundRectPoints(b[0], b[1], b[2], b[3], cw, ch, 1);
         const double in = std::min({0.5, (b[2] - b[0]) / 2, (b[3] - b[1]) / 2});
-        DrawShape(fill, RoundRectPoints(b[0] + in, b[1] + in, b[2] - in, b[3] - in, cw, ch, 1), true, true);
+        DrawShape(fill, RoundRectPoints(b[0] + in, b[1] + in, b[2] - in, b[3] - in, cw, ch, 1));
     } else {
         const TContour shape =
             MapAll(RoundRectPoints(left, top, right, bottom, cornerW, cornerH, Transform().LengthScale()));
-        DrawShape(shape, shape, true, true);
+        DrawShape(shape, shape);
     }
 }
 
@@ -335,10 +332,10 @@ void TMetafileCanvas::Ellipse(double left, double top, double right, double bott
     if (AxisBox(left, top, right, bottom, b)) {
         const double in = std::min({0.5, (b[2] - b[0]) / 2, (b[3] - b[1]) / 2});
         DrawShape(EllipsePoints(b[0], b[1], b[2], b[3], 1),
-                  EllipsePoints(b[0] + in, b[1] + in, b[2] - in, b[3] - in, 1), true, true);
+                  EllipsePoints(b[0] + in, b[1] + in, b[2] - in, b[3] - in, 1));
     } else {
         const TContour shape = MapAll(EllipsePoints(left, top, right, bottom, Transform().LengthScale()));
-        DrawShape(shape, shape, true, true);
+        DrawShape(shape, shape);
     }
 }
 
@@ -380,7 +377,7 @@ void TMetafileCanvas::Arc(TArcKind kind, double left, double top, double right, 
             StrokeOutput(Offset(shape, 0.5), false);
         return;
     }
-    DrawShape(shape, Offset(shape, 0.5), true, true);
+    DrawShape(shape, Offset(shape, 0.5));
 }
 
 void TMetafileCanvas::FillRect(double left, double top, double right, double bottom, std::uint32_t rgb)

@@ -132,8 +132,8 @@ private:
     TPixelRect FullClip() const { return {0, 0, FOut.Width(), FOut.Height()}; }
     double PenWidthPixels() const;
     TContour MapAll(std::span<const TPointD> points) const;
-    // Fill and outline of one shape in output pixels.
-    void DrawShape(const TContour& fill, const TContour& outline, bool closed, bool filled);
+    // Fill and outline of one closed shape in output pixels.
+    void DrawShape(const TContour& fill, const TContour& outline);
     void FillContours(const TContours& contours, TFillRule rule, std::uint32_t rgb);
     void StrokeOutput(const TContour& points, bool closed);
     // Box of a logical rectangle in output pixels when the mapping keeps axes.
