@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -249,6 +250,7 @@ void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
 
     // Before libjpeg allocates a coefficient or row buffer for it.
     PrepareBitmap(out, Name(), info.image_width, info.image_height);
+    AdviseLargePages(out);
 
     if (!GuardedStart(s))
         s.Raise(Name());

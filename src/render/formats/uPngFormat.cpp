@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -185,6 +186,7 @@ void TPngFormat::Decode(const TImageSource& source, TBitmap& out) const
         throw EImageDamaged(Name(), 8, "no valid IHDR chunk");
     // Before libpng allocates anything for the picture.
     PrepareBitmap(out, Name(), ihdr.Width, ihdr.Height, 16);
+    AdviseLargePages(out);
 
     TPngSession s(source.Data);
     if (!GuardedCreate(s))

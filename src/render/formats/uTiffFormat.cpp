@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -211,6 +212,7 @@ void TTiffFormat::Decode(const TImageSource& source, TBitmap& out) const
         PrepareBitmap(out, Name(), height, width);
     else
         PrepareBitmap(out, Name(), width, height);
+    AdviseLargePages(out);
 
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), message))
