@@ -185,8 +185,8 @@ bool GuardedReadRows(TPngSession& s, TBitmap& out, bool interlaced, bool alpha, 
             for (std::uint32_t i = 0; i < rows; ++i) {
                 png_read_row(s.Png, rowBuffer, nullptr);
                 const std::uint32_t y = PNG_ROW_FROM_PASS_ROW(i, pass);
-                std::uint8_t* first = out.Scanline(static_cast<int>(y)) + std::size_t{PNG_PASS_START_COL(pass)} * 3;
-                PutRow(rowBuffer, columns, alpha, first, std::size_t{PNG_PASS_COL_OFFSET(pass)} * 3);
+                std::uint8_t* first = out.Scanline(static_cast<int>(y)) + static_cast<std::size_t>(PNG_PASS_START_COL(pass)) * 3;
+                PutRow(rowBuffer, columns, alpha, first, static_cast<std::size_t>(PNG_PASS_COL_OFFSET(pass)) * 3);
             }
         }
     }
