@@ -203,6 +203,20 @@ void BM_JpegFormatFreshBitmap(benchmark::State& state)
     }
 }
 
+// The same into a bitmap already of the picture's size, whose memory is
+// reused: the difference to the fresh bitmap is the cost of new pages alone.
+void BM_JpegFormatReusedBitmap(benchmark::State& state)
+{
+    const TBenchFiles& files = Files();
+    const qr::TJpegFormat jpeg;
+    qr::TBitmap bitmap;
+    bitmap.SetSize(Width, Height);
+    for (auto _ : state) {
+        jpeg.Decode(qr::TImageSource{files.JpegBytes, {}}, bitmap);
+        benchmark::DoNotOptimize(bitmap.Bits());
+    }
+}
+
 // Reading the JPEG file into memory, as the loader does before decoding.
 void BM_ReadJpegFile(benchmark::State& state)
 {
@@ -232,6 +246,7 @@ void BM_LoaderTiff(benchmark::State& state) { LoadFile(state, Files().Tiff); }
 
 BENCHMARK(BM_JpegBareLibjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JpegFormatFreshBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegFormatReusedBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadJpegFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoaderJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoaderPng)->Unit(benchmark::kMillisecond)->UseRealTime();
