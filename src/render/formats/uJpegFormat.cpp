@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -249,6 +250,19 @@ void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
 
     // Before libjpeg allocates a coefficient or row buffer for it.
     PrepareBitmap(out, Name(), info.image_width, info.image_height);
+    AdviseLargePages(out);
+
+    // A progressive file is decoded into coefficient buffers for the whole
+    // picture, allocated and cleared before the first scan is read. Each block
+    // costs at least one bit in its DC scan, so a file too small to hold those
+    // bits cannot be a whole picture: refuse it before that allocation.
+    if (info.progressive_mode) {
+        std::uint64_t blocks = 0;
+        for (int i = 0; i < info.num_components; ++i)
+            blocks += std::uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+        if (blocks > 8 * std::uint64_t{source.Data.size()})
+            throw EImageDamaged(Name(), s.Consumed(), "too little data for a progressive picture of this size");
+    }
 
     if (!GuardedStart(s))
         s.Raise(Name());

@@ -5,8 +5,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -118,9 +120,11 @@ bool GuardedCreate(TPngSession& s)
     return true;
 }
 
-// Reads up to the first IDAT and sets up every transformation to 8-bit B,G,R
-// with transparency composited over white. False when libpng failed.
-bool GuardedReadInfo(TPngSession& s)
+// Reads up to the first IDAT and sets up the transformations to 8-bit B,G,R,
+// with alpha (B,G,R,A) when the file has any transparency. libpng does no
+// gamma work unless asked, so samples are used as stored, and transparency is
+// put over white here, as every other format does it. False when libpng failed.
+bool GuardedReadInfo(TPngSession& s, bool& alpha)
 {
     if (setjmp(s.Jump))
         return false;
@@ -133,26 +137,59 @@ bool GuardedReadInfo(TPngSession& s)
         png_set_scale_16(png);
     if (!(colourType & PNG_COLOR_MASK_COLOR))
         png_set_gray_to_rgb(png);
-    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, s.Info, PNG_INFO_tRNS)) {
-        png_color_16 white{};
-        white.red = white.green = white.blue = white.gray = 255;
-        png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
-    }
     png_set_bgr(png);
-    png_set_interlace_handling(png);
     png_read_update_info(png, s.Info);
+    alpha = png_get_channels(png, s.Info) == 4;
     return true;
 }
 
-// Each pass of an interlaced file fills in more pixels of the same rows, so the
-// bitmap's own rows serve as libpng's picture buffer.
-bool GuardedReadRows(TPngSession& s, TBitmap& out, int passes)
+// One decoded row of count pixels (B,G,R or B,G,R,A) to every step-th pixel of
+// out, starting at out.
+void PutRow(const std::uint8_t* row, std::uint32_t count, bool alpha, std::uint8_t* out, std::size_t step)
+{
+    if (!alpha) {
+        for (std::uint32_t i = 0; i < count; ++i, row += 3, out += step)
+            std::memcpy(out, row, 3);
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i, row += 4, out += step)
+        PutRGBA(out, row[2], row[1], row[0], row[3]);
+}
+
+// Plain colour rows are decoded straight into the bitmap. Rows with alpha go
+// through rowBuffer and are put over white. An interlaced file is read pass by
+// pass, without libpng's own interlace handling: each pass's reduced rows hold
+// every pixel once, and are scattered to their places in the bitmap.
+bool GuardedReadRows(TPngSession& s, TBitmap& out, bool interlaced, bool alpha, std::uint8_t* rowBuffer)
 {
     if (setjmp(s.Jump))
         return false;
-    for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < out.Height(); ++y)
-            png_read_row(s.Png, out.Scanline(y), nullptr);
+    const auto width = static_cast<std::uint32_t>(out.Width());
+    const auto height = static_cast<std::uint32_t>(out.Height());
+    if (!interlaced) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::uint8_t* line = out.Scanline(static_cast<int>(y));
+            if (!alpha) {
+                png_read_row(s.Png, line, nullptr);
+                continue;
+            }
+            png_read_row(s.Png, rowBuffer, nullptr);
+            PutRow(rowBuffer, width, true, line, 3);
+        }
+    } else {
+        for (int pass = 0; pass < 7; ++pass) {
+            const std::uint32_t columns = PNG_PASS_COLS(width, pass);
+            const std::uint32_t rows = PNG_PASS_ROWS(height, pass);
+            if (columns == 0 || rows == 0)
+                continue;
+            for (std::uint32_t i = 0; i < rows; ++i) {
+                png_read_row(s.Png, rowBuffer, nullptr);
+                const std::uint32_t y = PNG_ROW_FROM_PASS_ROW(i, pass);
+                std::uint8_t* first = out.Scanline(static_cast<int>(y)) + static_cast<std::size_t>(PNG_PASS_START_COL(pass)) * 3;
+                PutRow(rowBuffer, columns, alpha, first, static_cast<std::size_t>(PNG_PASS_COL_OFFSET(pass)) * 3);
+            }
+        }
+    }
     png_read_end(s.Png, nullptr);
     return true;
 }
@@ -185,17 +222,23 @@ void TPngFormat::Decode(const TImageSource& source, TBitmap& out) const
         throw EImageDamaged(Name(), 8, "no valid IHDR chunk");
     // Before libpng allocates anything for the picture.
     PrepareBitmap(out, Name(), ihdr.Width, ihdr.Height, 16);
+    AdviseLargePages(out);
 
     TPngSession s(source.Data);
     if (!GuardedCreate(s))
         throw EImageError(std::string("cannot start libpng: ") + s.Message);
-    if (!GuardedReadInfo(s))
+    bool alpha = false;
+    if (!GuardedReadInfo(s, alpha))
         throw EImageDamaged(Name(), s.Pos, s.Message);
+    const std::size_t pixelBytes = alpha ? 4 : 3;
     if (png_get_image_width(s.Png, s.Info) != ihdr.Width || png_get_image_height(s.Png, s.Info) != ihdr.Height ||
-        png_get_rowbytes(s.Png, s.Info) != std::size_t{ihdr.Width} * 3)
+        png_get_rowbytes(s.Png, s.Info) != std::size_t{ihdr.Width} * pixelBytes)
         throw EImageDamaged(Name(), 16, "unexpected row layout");
-    const int passes = png_get_interlace_type(s.Png, s.Info) == PNG_INTERLACE_ADAM7 ? 7 : 1;
-    if (!GuardedReadRows(s, out, passes))
+    const bool interlaced = png_get_interlace_type(s.Png, s.Info) == PNG_INTERLACE_ADAM7;
+    std::unique_ptr<std::uint8_t[]> rowBuffer;
+    if (alpha || interlaced)
+        rowBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{ihdr.Width} * pixelBytes);
+    if (!GuardedReadRows(s, out, interlaced, alpha, rowBuffer.get()))
         throw EImageDamaged(Name(), s.Pos, s.Message);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -23,6 +24,8 @@ constexpr tmsize_t MaxSingleAllocation = tmsize_t{256} * 1024 * 1024;
 // Pixels decoded per band at least; bands hold whole strips or tile rows, so
 // no strip is decoded twice.
 constexpr std::uint64_t MinBandPixels = 256 * 1024;
+// Bands above this (16 MB of A,B,G,R) are not worth their memory.
+constexpr std::uint64_t MaxBandPixels = 4 * 1024 * 1024;
 
 bool IsTiffMagic(TBytes data, std::size_t at)
 {
@@ -159,6 +162,55 @@ void PutAbgr(const std::uint32_t* abgr, std::uint32_t count, std::uint8_t* out, 
     }
 }
 
+// Where each stored row of the file goes in the bitmap. Rows come in libtiff's
+// A,B,G,R form, already mirrored for orientations 2 and 3.
+struct TPlacement {
+    TBitmap& Out;
+    std::uint32_t Width;   // as stored
+    std::uint32_t Height;  // as stored
+    std::uint16_t Orientation;
+
+    void Put(std::uint32_t stored, const std::uint32_t* abgr) const
+    {
+        if (Orientation < ORIENTATION_LEFTTOP) {
+            const bool bottomUp = Orientation == ORIENTATION_BOTRIGHT || Orientation == ORIENTATION_BOTLEFT;
+            const std::uint32_t y = bottomUp ? Height - 1 - stored : stored;
+            PutAbgr(abgr, Width, Out.Scanline(static_cast<int>(y)), 3);
+            return;
+        }
+        // Turned: stored row r is a column of the picture. Row 0 is the left
+        // (5, 8) or right (6, 7) side, column 0 the top (5, 6) or bottom (7, 8).
+        const bool fromRight = Orientation == ORIENTATION_RIGHTTOP || Orientation == ORIENTATION_RIGHTBOT;
+        const bool fromBottom = Orientation == ORIENTATION_RIGHTBOT || Orientation == ORIENTATION_LEFTBOT;
+        const std::uint32_t x = fromRight ? Height - 1 - stored : stored;
+        const auto step = static_cast<std::ptrdiff_t>(Out.Stride());
+        std::uint8_t* start = Out.Scanline(fromBottom ? static_cast<int>(Width) - 1 : 0) + std::size_t{x} * 3;
+        PutAbgr(abgr, Width, start, fromBottom ? -step : step);
+    }
+};
+
+// Decodes one row at a time with libtiff's row reader and converts each with
+// the RGBA reader's own routine for the file's photometric, into one row of
+// A,B,G,R. Nothing is decoded twice and nothing picture-sized is allocated.
+void DecodeByRows(TIFF* tif, TIFFRGBAImage& image, const TTiffStream& stream, const TPlacement& placement)
+{
+    const tmsize_t lineBytes = TIFFScanlineSize(tif);
+    if (lineBytes <= 0)
+        throw EImageDamaged("TIFF", 0, stream.Failed ? stream.Message : "no row size");
+    const auto line = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(lineBytes));
+    const auto abgr = std::make_unique_for_overwrite<std::uint32_t[]>(placement.Width);
+    const bool mirrored =
+        placement.Orientation == ORIENTATION_TOPRIGHT || placement.Orientation == ORIENTATION_BOTRIGHT;
+    for (std::uint32_t row = 0; row < placement.Height; ++row) {
+        if (TIFFReadScanline(tif, line.get(), row, 0) < 0 || stream.Failed)
+            throw EImageDamaged("TIFF", 0, stream.Failed ? stream.Message : "cannot decode the picture");
+        image.put.contig(&image, abgr.get(), 0, row, placement.Width, 1, 0, 0, line.get());
+        if (mirrored)
+            std::reverse(abgr.get(), abgr.get() + placement.Width);
+        placement.Put(row, abgr.get());
+    }
+}
+
 }  // namespace
 
 bool TTiffFormat::CanLoad(TBytes data) const { return IsTiffMagic(data, 0) || IsMacBinaryTiff(data); }
@@ -211,6 +263,7 @@ void TTiffFormat::Decode(const TImageSource& source, TBitmap& out) const
         PrepareBitmap(out, Name(), height, width);
     else
         PrepareBitmap(out, Name(), width, height);
+    AdviseLargePages(out);
 
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), message))
@@ -224,7 +277,7 @@ void TTiffFormat::Decode(const TImageSource& source, TBitmap& out) const
     // libtiff flips rows and columns for orientations 1 to 4; the turned ones it
     // leaves as stored, and they are turned below.
     image.req_orientation = transposed ? orientation : ORIENTATION_TOPLEFT;
-    const bool flippedRows = orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT;
+    const TPlacement placement{out, width, height, orientation};
 
     // A band is whole strips (or rows of tiles): each is decoded once.
     std::uint32_t unit = 0;
@@ -237,32 +290,27 @@ void TTiffFormat::Decode(const TImageSource& source, TBitmap& out) const
     while (bandRows * width < MinBandPixels && bandRows < height)
         bandRows += unit;
     bandRows = std::min<std::uint64_t>(bandRows, height);
-    const auto band = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(bandRows * width));
 
-    const std::ptrdiff_t pixelStep = transposed ? static_cast<std::ptrdiff_t>(out.Stride()) : 3;
+    // Strips too tall for a band (often one strip for the whole picture) are
+    // read a row at a time instead, where libtiff's row reader serves.
+    if (bandRows * width > MaxBandPixels && !TIFFIsTiled(tif.get()) && image.isContig &&
+        image.photometric != PHOTOMETRIC_YCBCR) {
+        DecodeByRows(tif.get(), image, stream, placement);
+        return;
+    }
+
+    const auto band = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(bandRows * width));
+    const bool flippedRows = orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT;
     for (std::uint32_t first = 0; first < height; first += static_cast<std::uint32_t>(bandRows)) {
         const std::uint32_t rows = static_cast<std::uint32_t>(std::min<std::uint64_t>(bandRows, height - first));
         image.row_offset = static_cast<int>(first);
         image.col_offset = 0;
         if (!TIFFRGBAImageGet(&image, band.get(), width, rows) || stream.Failed)
             throw EImageDamaged(Name(), 0, stream.Failed ? stream.Message : "cannot decode the picture");
-        for (std::uint32_t i = 0; i < rows; ++i) {
-            // The stored row this band row holds, and where it goes.
-            const std::uint32_t stored = flippedRows ? first + rows - 1 - i : first + i;
-            const std::uint32_t* abgr = band.get() + static_cast<std::size_t>(i) * width;
-            if (!transposed) {
-                const std::uint32_t y = flippedRows ? height - 1 - stored : stored;
-                PutAbgr(abgr, width, out.Scanline(static_cast<int>(y)), 3);
-                continue;
-            }
-            // Stored row r, column c: row 0 is the left (5, 8) or right (6, 7)
-            // side, column 0 the top (5, 6) or bottom (7, 8).
-            const bool fromRight = orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
-            const bool fromBottom = orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
-            const std::uint32_t x = fromRight ? height - 1 - stored : stored;
-            std::uint8_t* start = out.Scanline(fromBottom ? static_cast<int>(width) - 1 : 0) + std::size_t{x} * 3;
-            PutAbgr(abgr, width, start, fromBottom ? -pixelStep : pixelStep);
-        }
+        // libtiff turns the rows of a band upside down for orientations 3 and 4.
+        for (std::uint32_t i = 0; i < rows; ++i)
+            placement.Put(flippedRows ? first + rows - 1 - i : first + i,
+                          band.get() + static_cast<std::size_t>(i) * width);
     }
 }
 

@@ -159,6 +159,23 @@ TEST(Jpeg, HugeFrameFailsBeforeAllocating)
     EXPECT_EQ(props.Width, 60000);
 }
 
+TEST(Jpeg, ProgressiveFrameTooBigForItsDataIsRefusedBeforeItsBuffers)
+{
+    // 16000 x 16000 is within the bitmap limit, but its coefficients (1.5 GB)
+    // cannot come from a few hundred bytes.
+    TFile data = ReadFixture("jpeg", "progressive.jpg");
+    const std::size_t sof = FindMarker(data, 0xC2);
+    ASSERT_NE(sof, std::string::npos);
+    Put16(data, sof + 5, 16000);
+    Put16(data, sof + 7, 16000);
+    try {
+        DecodeBytes(Jpeg, data);
+        FAIL() << "decoded";
+    } catch (const EImageDamaged& e) {
+        EXPECT_NE(std::string(e.what()).find("too little data"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Jpeg, EndlessProgressiveScansAreRefused)
 {
     // The last refinement scan repeated hundreds of times: harmless to the

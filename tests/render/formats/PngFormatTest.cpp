@@ -31,7 +31,6 @@ struct TPngCase {
     const char* File;
     int BitsPerPixel;
     std::function<std::uint32_t(int, int)> Pixel;
-    int Tolerance = 0;
 };
 
 class PngFixture : public ::testing::TestWithParam<TPngCase> {};
@@ -48,25 +47,24 @@ TEST_P(PngFixture, DecodesTheKnownPictureAndReadsItsHeader)
     EXPECT_EQ(props.Width, PatternWidth);
     EXPECT_EQ(props.Height, PatternHeight);
     EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPixels(DecodeBytes(Png, data), c.Pixel, c.Tolerance);
+    ExpectPixels(DecodeBytes(Png, data), c.Pixel);
 }
 
-// Transparent parts over white; libpng's compositing may round one step apart.
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, PngFixture,
     ::testing::Values(TPngCase{"grey1.png", 1, Levels(1)}, TPngCase{"grey2.png", 2, Levels(2)},
                       TPngCase{"grey2_interlaced.png", 2, Levels(2)}, TPngCase{"grey4.png", 4, Levels(4)},
                       TPngCase{"grey8.png", 8, Picture(TPicture::Grey)},
                       TPngCase{"grey16.png", 16, Picture(TPicture::Grey)},
-                      TPngCase{"greyalpha8.png", 16, Picture(TPicture::GreyAlpha), 1},
+                      TPngCase{"greyalpha8.png", 16, Picture(TPicture::GreyAlpha)},
                       TPngCase{"rgb8.png", 24, Picture(TPicture::Quad)},
                       TPngCase{"rgb16.png", 48, Picture(TPicture::Quad)},
                       TPngCase{"rgb8_interlaced_im.png", 24, Picture(TPicture::Quad)},
                       TPngCase{"rgb8_trns.png", 24,
                                [](int x, int y) { return y < 3 && x >= 5 ? 0xFFFFFFu : QuadPixel(x, y); }},
-                      TPngCase{"rgba8.png", 32, Picture(TPicture::QuadAlpha), 1},
-                      TPngCase{"rgba16_interlaced.png", 64, Picture(TPicture::QuadAlpha), 1},
-                      TPngCase{"palette_trns.png", 4, Picture(TPicture::QuadAlpha), 1}),
+                      TPngCase{"rgba8.png", 32, Picture(TPicture::QuadAlpha)},
+                      TPngCase{"rgba16_interlaced.png", 64, Picture(TPicture::QuadAlpha)},
+                      TPngCase{"palette_trns.png", 4, Picture(TPicture::QuadAlpha)}),
     TFileCaseName());
 
 // Chunk layout of the python-written fixtures: signature, IHDR at 8 (data at
@@ -123,6 +121,32 @@ TEST(Png, DamagedChunksAreDamaged)
         patch(data);
         EXPECT_THROW(DecodeBytes(Png, data), EImageDamaged);
     }
+}
+
+TEST(Png, InterlacedPicturesWithEmptyPasses)
+{
+    for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {2, 9}}) {
+        const std::string file = "tiny_" + std::to_string(w) + "x" + std::to_string(h) + "_interlaced.png";
+        SCOPED_TRACE(file);
+        const TBitmap bitmap = DecodeBytes(Png, ReadFixture("png", file));
+        ASSERT_EQ(bitmap.Width(), w);
+        ASSERT_EQ(bitmap.Height(), h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(bitmap.PixelRGB(x, y), GreyRgb(static_cast<std::uint32_t>(x * 50 + y * 20))) << x << "," << y;
+    }
+}
+
+TEST(Png, GammaChunkDoesNotChangeCompositing)
+{
+    // Most encoders write gAMA; without a screen gamma of ours the samples are
+    // used as stored, and transparency still goes over plain white.
+    TFile data = ReadFixture("png", "rgba8.png");
+    const std::uint8_t gama[] = {0, 0, 0, 4, 'g', 'A', 'M', 'A', 0, 0, 0xB1, 0x8F, 0, 0, 0, 0};
+    TFile chunk(std::begin(gama), std::end(gama));
+    Put32(chunk, 12, static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, 8)));
+    data.insert(data.begin() + 33, chunk.begin(), chunk.end());
+    ExpectPicture(DecodeBytes(Png, data), TPicture::QuadAlpha);
 }
 
 TEST(Png, HugeHeaderFailsBeforeAllocating)

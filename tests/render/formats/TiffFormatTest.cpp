@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "render/formats/RasterFormatTestUtil.h"
 #include "render/formats/uTiffFormat.h"
@@ -53,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TTiffCase{"rgb_lzw.tif", 24, Picture(TPicture::Quad)},
                       TTiffCase{"rgb_deflate.tif", 24, Picture(TPicture::Quad)},
                       TTiffCase{"rgb_tiled.tif", 24, Picture(TPicture::Quad)},
+                      TTiffCase{"rgb_planar.tif", 24, Picture(TPicture::Quad)},
+                      TTiffCase{"rgb_bigtiff.tif", 24, Picture(TPicture::Quad)},
+                      TTiffCase{"rgb_motorola.tif", 24, Picture(TPicture::Quad)},
+                      TTiffCase{"rgb16.tif", 48, Picture(TPicture::Quad)},
                       TTiffCase{"palette.tif", 4, Picture(TPicture::Quad)},
                       TTiffCase{"cmyk.tif", 32, Picture(TPicture::Quad), 1},
                       TTiffCase{"grey16.tif", 16, Picture(TPicture::Grey)},
@@ -166,65 +171,87 @@ TEST(Tiff, HugeHeaderFailsBeforeAllocating)
     EXPECT_THROW(DecodeBytes(Tiff, data), EImageTooLarge);
 }
 
-// A little-endian, uncompressed RGB TIFF of stored rows (width x height),
-// rowsPerStrip rows a strip, with the given orientation tag.
+// A little-endian RGB TIFF of stored rows (width x height), rowsPerStrip rows
+// a strip, with the given orientation tag; uncompressed, or PackBits (each
+// row as literal runs), which libtiff does not cut into smaller strips.
 TFile WriteTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip, std::uint16_t orientation,
-                const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& stored)
+                const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& stored, bool packBits = false)
 {
-    const std::uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    std::vector<TFile> strips;
+    for (std::uint32_t first = 0; first < height; first += rowsPerStrip) {
+        TFile strip;
+        for (std::uint32_t r = first; r < std::min(height, first + rowsPerStrip); ++r) {
+            TFile row;
+            for (std::uint32_t c = 0; c < width; ++c) {
+                const std::uint32_t rgb = stored(c, r);
+                row.insert(row.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                       static_cast<std::uint8_t>(rgb)});
+            }
+            if (!packBits) {
+                strip.insert(strip.end(), row.begin(), row.end());
+                continue;
+            }
+            for (std::size_t at = 0; at < row.size(); at += 128) {
+                const std::size_t n = std::min<std::size_t>(128, row.size() - at);
+                strip.push_back(static_cast<std::uint8_t>(n - 1));
+                strip.insert(strip.end(), row.begin() + static_cast<std::ptrdiff_t>(at),
+                             row.begin() + static_cast<std::ptrdiff_t>(at + n));
+            }
+        }
+        strips.push_back(std::move(strip));
+    }
+    const auto count = static_cast<std::uint32_t>(strips.size());
     const std::uint32_t entries = 11;
     const std::uint32_t ifdSize = 2 + 12 * entries + 4;
-    const std::uint32_t bitsAt = 8 + ifdSize, offsetsAt = bitsAt + 6, countsAt = offsetsAt + 4 * strips;
-    const std::uint32_t dataAt = countsAt + 4 * strips;
-    TFile d(dataAt + std::size_t{width} * height * 3);
+    const std::uint32_t bitsAt = 8 + ifdSize, offsetsAt = bitsAt + 6, countsAt = offsetsAt + 4 * count;
+    std::uint32_t dataAt = countsAt + 4 * count;
+    TFile d(dataAt);
     d[0] = d[1] = 'I';
     d[2] = 42;
     Put32LE(d, 4, 8);
     d[8] = entries;
     std::size_t at = 10;
-    auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+    auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t n, std::uint32_t value) {
         d[at] = static_cast<std::uint8_t>(tag);
         d[at + 1] = static_cast<std::uint8_t>(tag >> 8);
         d[at + 2] = static_cast<std::uint8_t>(type);
-        Put32LE(d, at + 4, count);
+        Put32LE(d, at + 4, n);
         Put32LE(d, at + 8, value);
         at += 12;
     };
     entry(256, 4, 1, width);
     entry(257, 4, 1, height);
     entry(258, 3, 3, bitsAt);
-    entry(259, 3, 1, 1);
+    entry(259, 3, 1, packBits ? 32773 : 1);
     entry(262, 3, 1, 2);
-    entry(273, 4, strips, strips == 1 ? dataAt : offsetsAt);
+    entry(273, 4, count, count == 1 ? dataAt : offsetsAt);
     entry(274, 3, 1, orientation);
     entry(277, 3, 1, 3);
     entry(278, 4, 1, rowsPerStrip);
-    entry(279, 4, strips, strips == 1 ? width * height * 3 : countsAt);
+    entry(279, 4, count, count == 1 ? static_cast<std::uint32_t>(strips[0].size()) : countsAt);
     entry(284, 3, 1, 1);
     for (int i = 0; i < 3; ++i)
         d[bitsAt + 2 * i] = 8;
-    for (std::uint32_t s = 0; s < strips; ++s) {
-        const std::uint32_t rows = std::min(rowsPerStrip, height - s * rowsPerStrip);
-        Put32LE(d, offsetsAt + 4 * s, dataAt + s * rowsPerStrip * width * 3);
-        Put32LE(d, countsAt + 4 * s, rows * width * 3);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Put32LE(d, offsetsAt + 4 * i, dataAt);
+        Put32LE(d, countsAt + 4 * i, static_cast<std::uint32_t>(strips[i].size()));
+        dataAt += static_cast<std::uint32_t>(strips[i].size());
+        d.insert(d.end(), strips[i].begin(), strips[i].end());
     }
-    std::uint8_t* p = d.data() + dataAt;
-    for (std::uint32_t r = 0; r < height; ++r)
-        for (std::uint32_t c = 0; c < width; ++c, p += 3) {
-            const std::uint32_t rgb = stored(c, r);
-            p[0] = static_cast<std::uint8_t>(rgb >> 16);
-            p[1] = static_cast<std::uint8_t>(rgb >> 8);
-            p[2] = static_cast<std::uint8_t>(rgb);
-        }
     return d;
 }
 
 std::uint32_t Signature(std::uint32_t x, std::uint32_t y) { return Rgb(x & 255, y & 255, (x * 7 + y * 3) & 255); }
 
-TEST(Tiff, LargePicturesDecodeInBandsInEveryOrientation)
+// Every orientation, through both ways of reading: 600 x 1000 in strips of 10
+// rows, read in several bands with the last one short; and 2200 x 2000 in one
+// PackBits strip, too tall for a band, read row by row.
+class TiffLarge : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TiffLarge, DecodesEveryOrientation)
 {
-    // 600 x 1000 in strips of 10 rows is read in several bands, the last one short.
-    constexpr std::uint32_t W = 600, H = 1000;
+    const bool oneStrip = GetParam();
+    const std::uint32_t W = oneStrip ? 2200 : 600, H = oneStrip ? 2000 : 1000;
     struct TCase {
         std::uint16_t Orientation;
         bool Turned;
@@ -232,22 +259,25 @@ TEST(Tiff, LargePicturesDecodeInBandsInEveryOrientation)
         std::function<std::pair<std::uint32_t, std::uint32_t>(std::uint32_t, std::uint32_t)> Place;
     };
     const TCase cases[] = {
-        {1, false, [](std::uint32_t c, std::uint32_t r) { return std::pair{c, r}; }},
-        {2, false, [](std::uint32_t c, std::uint32_t r) { return std::pair{W - 1 - c, r}; }},
-        {3, false, [](std::uint32_t c, std::uint32_t r) { return std::pair{W - 1 - c, H - 1 - r}; }},
-        {4, false, [](std::uint32_t c, std::uint32_t r) { return std::pair{c, H - 1 - r}; }},
+        {1, false, [&](std::uint32_t c, std::uint32_t r) { return std::pair{c, r}; }},
+        {2, false, [&](std::uint32_t c, std::uint32_t r) { return std::pair{W - 1 - c, r}; }},
+        {3, false, [&](std::uint32_t c, std::uint32_t r) { return std::pair{W - 1 - c, H - 1 - r}; }},
+        {4, false, [&](std::uint32_t c, std::uint32_t r) { return std::pair{c, H - 1 - r}; }},
         // Turned: stored W x H, picture H x W.
-        {5, true, [](std::uint32_t c, std::uint32_t r) { return std::pair{r, c}; }},
-        {6, true, [](std::uint32_t c, std::uint32_t r) { return std::pair{H - 1 - r, c}; }},
-        {7, true, [](std::uint32_t c, std::uint32_t r) { return std::pair{H - 1 - r, W - 1 - c}; }},
-        {8, true, [](std::uint32_t c, std::uint32_t r) { return std::pair{r, W - 1 - c}; }},
+        {5, true, [&](std::uint32_t c, std::uint32_t r) { return std::pair{r, c}; }},
+        {6, true, [&](std::uint32_t c, std::uint32_t r) { return std::pair{H - 1 - r, c}; }},
+        {7, true, [&](std::uint32_t c, std::uint32_t r) { return std::pair{H - 1 - r, W - 1 - c}; }},
+        {8, true, [&](std::uint32_t c, std::uint32_t r) { return std::pair{r, W - 1 - c}; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Orientation);
-        const TFile data = WriteTiff(W, H, 10, c.Orientation, [&](std::uint32_t col, std::uint32_t row) {
-            const auto [x, y] = c.Place(col, row);
-            return Signature(x, y);
-        });
+        const TFile data = WriteTiff(
+            W, H, oneStrip ? H : 10, c.Orientation,
+            [&](std::uint32_t col, std::uint32_t row) {
+                const auto [x, y] = c.Place(col, row);
+                return Signature(x, y);
+            },
+            oneStrip);
         TImageProperties props;
         ASSERT_TRUE(Tiff.ReadImageProperties(data, props));
         const TBitmap bitmap = DecodeBytes(Tiff, data);
@@ -263,6 +293,9 @@ TEST(Tiff, LargePicturesDecodeInBandsInEveryOrientation)
         EXPECT_EQ(wrong, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Strips, TiffLarge, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "OneTallStrip" : "ManyStrips"; });
 
 TEST(Tiff, TwoThreadsKeepTheirOwnErrors)
 {
