@@ -1,10 +1,37 @@
 #include "render/uBitmap.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace qr {
+
+namespace {
+
+// A new bitmap is fresh memory: every first touch of a 4 KB page is a page
+// fault, 17,000 of them for a 6000 x 4000 picture, and on a virtual machine
+// those cost more than decoding the picture does. Asking for 2 MB pages makes
+// that a few dozen. Only advice: where the kernel declines, nothing changes.
+void AdviseLargePages(std::uint8_t* bits, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Page = 4096;
+    constexpr std::size_t Worthwhile = 4 * 1024 * 1024;
+    if (bytes < Worthwhile)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(bits);
+    const std::uintptr_t first = (begin + Page - 1) & ~(Page - 1);
+    const std::uintptr_t end = (begin + bytes) & ~(Page - 1);
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)bits;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
 
 bool TBitmap::SizeAllowed(std::int64_t width, std::int64_t height)
 {
@@ -24,8 +51,10 @@ void TBitmap::SetSizeUninitialized(int width, int height)
     }
     const std::size_t stride = StrideFor(width);
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    if (!FBits || ByteSize() != bytes)
+    if (!FBits || ByteSize() != bytes) {
         FBits = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+        AdviseLargePages(FBits.get(), bytes);
+    }
     FWidth = width;
     FHeight = height;
     FStride = stride;

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -250,7 +249,6 @@ void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
 
     // Before libjpeg allocates a coefficient or row buffer for it.
     PrepareBitmap(out, Name(), info.image_width, info.image_height);
-    AdviseLargePages(out);
 
     // A progressive file is decoded into coefficient buffers for the whole
     // picture, allocated and cleared before the first scan is read. Each block

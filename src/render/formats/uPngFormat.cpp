@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -222,7 +221,6 @@ void TPngFormat::Decode(const TImageSource& source, TBitmap& out) const
         throw EImageDamaged(Name(), 8, "no valid IHDR chunk");
     // Before libpng allocates anything for the picture.
     PrepareBitmap(out, Name(), ihdr.Width, ihdr.Height, 16);
-    AdviseLargePages(out);
 
     TPngSession s(source.Data);
     if (!GuardedCreate(s))

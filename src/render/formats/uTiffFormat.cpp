@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "render/formats/uLargePages.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -237,7 +236,8 @@ bool TTiffFormat::ReadImageProperties(TBytes data, TImageProperties& props) cons
         std::swap(width, height);  // stored turned: the picture is as wide as the file is long
     props.Width = static_cast<int>(width);
     props.Height = static_cast<int>(height);
-    props.BitsPerPixel = bits * samples;
+    // Both are 16-bit fields of the file: their product can pass an int.
+    props.BitsPerPixel = static_cast<int>(std::min<std::uint32_t>(std::uint32_t{bits} * samples, 0x7FFFFFFF));
     return true;
 }
 
@@ -263,7 +263,6 @@ void TTiffFormat::Decode(const TImageSource& source, TBitmap& out) const
         PrepareBitmap(out, Name(), height, width);
     else
         PrepareBitmap(out, Name(), width, height);
-    AdviseLargePages(out);
 
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), message))
