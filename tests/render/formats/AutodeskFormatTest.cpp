@@ -4,7 +4,7 @@
 
 #include "render/formats/uAutodeskFormat.h"
 #include "render/uImageErrors.h"
-#include "PictureFixtureSupport.h"
+#include "render/formats/FormatTestSupport.h"
 
 namespace qr {
 namespace {
@@ -13,7 +13,7 @@ using namespace qr::test;
 
 const TAutodeskFormat KFormat;
 
-std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture(FixtureDir("cel") / name); }
+std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("cel", name); }
 
 class AutodeskFixture : public ::testing::TestWithParam<const char*> {};
 

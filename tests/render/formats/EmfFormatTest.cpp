@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/formats/PictureFixtureSupport.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uMetafileFormat.h"
 #include "render/uImageErrors.h"
 
@@ -18,13 +18,7 @@ const TEmfFormat Emf;
 constexpr std::uint32_t White = 0xFFFFFF, Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF;
 constexpr std::uint32_t Green = 0x00A000;
 
-std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture(FixtureDir("emf") / name); }
-
-void Put32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        d.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
-}
+std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("emf", name); }
 
 // An enhanced metafile written in the test: the header of a width x height
 // picture at 4 pixels a millimetre, records of 32-bit fields, the end record.
@@ -157,8 +151,8 @@ TEST(Emf, SizeFollowsTheReferenceDeviceAndFallsBackToTheBounds)
     // The same frame on a device of 2 pixels a millimetre is half the size; the
     // records, in device pixels, keep their scale, so less of the drawing shows.
     std::vector<std::uint8_t> data = Fixture("shapes.emf");
-    Put32(data, 80, 500);
-    Put32(data, 84, 500);
+    Put32LE(data, 80, 500);
+    Put32LE(data, 84, 500);
     TImageProperties props;
     ASSERT_TRUE(Emf.ReadImageProperties(data, props));
     EXPECT_EQ(props.Width, 40);
@@ -169,7 +163,7 @@ TEST(Emf, SizeFollowsTheReferenceDeviceAndFallsBackToTheBounds)
     // No frame: the bounds (inclusive device pixels).
     data = Fixture("shapes.emf");
     for (std::size_t at = 24; at < 40; at += 4)
-        Put32(data, at, 0);
+        Put32LE(data, at, 0);
     ASSERT_TRUE(Emf.ReadImageProperties(data, props));
     EXPECT_EQ(props.Width, 80);
     EXPECT_EQ(props.Height, 40);
@@ -218,19 +212,19 @@ TEST(Emf, RefusesDamagedRecords)
     std::vector<TCase> damaged;
     {
         std::vector<std::uint8_t> d = good;
-        Put32(d, 88 + 4, 0);
+        Put32LE(d, 88 + 4, 0);
         damaged.push_back({"record size 0", d});
         d = good;
-        Put32(d, 88 + 4, 4);
+        Put32LE(d, 88 + 4, 4);
         damaged.push_back({"record size below its own fields", d});
         d = good;
-        Put32(d, 88 + 4, 0x7FFFFFF0);
+        Put32LE(d, 88 + 4, 0x7FFFFFF0);
         damaged.push_back({"record past the end", d});
         d = good;
         d.resize(d.size() - 24);
         damaged.push_back({"cut inside a record", d});
         d = good;
-        Put32(d, 4, 40);
+        Put32LE(d, 4, 40);
         damaged.push_back({"header record shorter than a header", d});
     }
     damaged.push_back({"polygon claims more points", TEmfWriter(base).Record(3, {0, 0, 9, 9, 1000, 0, 0, 5, 5}).Bytes()});
@@ -252,12 +246,12 @@ TEST(Emf, RefusesDamagedRecords)
 TEST(Emf, HugeFrameFailsBeforeAllocating)
 {
     std::vector<std::uint8_t> data = Fixture("shapes.emf");
-    Put32(data, 32, 0x7FFFFFFF);
-    Put32(data, 36, 0x7FFFFFFF);
+    Put32LE(data, 32, 0x7FFFFFFF);
+    Put32LE(data, 36, 0x7FFFFFFF);
     EXPECT_THROW(DecodeBytes(Emf, data), EImageTooLarge);
     data = Fixture("shapes.emf");
-    Put32(data, 32, 100000 * 25);
-    Put32(data, 36, 100000 * 25);
+    Put32LE(data, 32, 100000 * 25);
+    Put32LE(data, 36, 100000 * 25);
     TImageProperties props;
     ASSERT_TRUE(Emf.ReadImageProperties(data, props));
     EXPECT_EQ(props.Width, 100000);
@@ -281,7 +275,7 @@ TEST(Emf, DrawingBeyondItsWorkBudgetIsRefused)
     std::vector<std::uint8_t> poly = TEmfWriter(0, 0).Record(87, {0, 0, 99, 99, 20000}).Bytes();
     poly.erase(poly.begin(), poly.begin() + 88);                   // the record alone
     poly.resize(poly.size() - 20);                                 // without the end record
-    Put32(poly, 4, static_cast<std::uint32_t>(28 + 20000 * 4));
+    Put32LE(poly, 4, static_cast<std::uint32_t>(28 + 20000 * 4));
     for (int i = 0; i < 20000; ++i)
         for (std::uint8_t b : {std::uint8_t(i % 2 ? 90 : 10), std::uint8_t(0), std::uint8_t(i % 100), std::uint8_t(0)})
             poly.push_back(b);

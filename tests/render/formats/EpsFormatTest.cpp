@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "render/formats/RasterFormatTestUtil.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uEpsFormat.h"
 #include "render/uImageErrors.h"
 
@@ -43,17 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TEpsCase{"epsi_bilevel1.eps", 1,
                                [](int x, int y) { return (x < 5) != (y < 3) ? 0x000000u : 0xFFFFFFu; }}),
     TFileCaseName());
-
-std::uint32_t Get32LE(const TFile& d, std::size_t at)
-{
-    return d.at(at) | (d.at(at + 1) << 8) | (d.at(at + 2) << 16) | (std::uint32_t{d.at(at + 3)} << 24);
-}
-
-void Put32LE(TFile& d, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        d.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // Binary header fields: PostScript at 4, metafile at 12, TIFF at 20 (offset, length).
 constexpr std::size_t TiffOffset = 20;

@@ -7,7 +7,7 @@
 
 #include "render/formats/uHaloCutFormat.h"
 #include "render/uImageErrors.h"
-#include "PictureFixtureSupport.h"
+#include "render/formats/FormatTestSupport.h"
 
 namespace qr {
 namespace {
@@ -16,7 +16,7 @@ using namespace qr::test;
 
 const THaloCutFormat KFormat;
 
-std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture(FixtureDir("cut") / name); }
+std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("cut", name); }
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/formats/WinFormatTestUtil.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uIconFormat.h"
 #include "render/uImageErrors.h"
 

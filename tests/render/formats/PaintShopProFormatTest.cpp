@@ -7,7 +7,7 @@
 
 #include "render/formats/uPaintShopProFormat.h"
 #include "render/uImageErrors.h"
-#include "PictureFixtureSupport.h"
+#include "render/formats/FormatTestSupport.h"
 
 namespace qr {
 namespace {
@@ -16,7 +16,7 @@ using namespace qr::test;
 
 const TPaintShopProFormat KFormat;
 
-std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture(FixtureDir("psp") / name); }
+std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("psp", name); }
 
 struct TFixtureCase {
     const char* File;

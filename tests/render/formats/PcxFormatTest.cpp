@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "render/formats/WinFormatTestUtil.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uPcxFormat.h"
 #include "render/uImageErrors.h"
 

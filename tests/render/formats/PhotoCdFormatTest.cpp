@@ -6,7 +6,7 @@
 
 #include "render/formats/uPhotoCdFormat.h"
 #include "render/uImageErrors.h"
-#include "PictureFixtureSupport.h"
+#include "render/formats/FormatTestSupport.h"
 
 namespace qr {
 namespace {
@@ -16,7 +16,7 @@ using namespace qr::test;
 const TPhotoCdFormat KFormat;
 constexpr std::size_t KOrientation = 0xE02;
 
-std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture(FixtureDir("pcd") / name); }
+std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("pcd", name); }
 
 // The quadrants coded into ycc.pcd: TL, TR, BL, BR.
 constexpr std::uint32_t KYccQuadrants[4] = {0xC83C28, 0x28A05A, 0x4650C8, 0x808080};

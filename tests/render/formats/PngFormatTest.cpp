@@ -4,7 +4,7 @@
 #include <string>
 #include <zlib.h>
 
-#include "render/formats/RasterFormatTestUtil.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uPngFormat.h"
 #include "render/uImageErrors.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/formats/RasterFormatTestUtil.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uPortableMapFormat.h"
 #include "render/uImageErrors.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "render/formats/RasterFormatTestUtil.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uRlaFormat.h"
 #include "render/uImageErrors.h"
 

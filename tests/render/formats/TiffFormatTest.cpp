@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/formats/RasterFormatTestUtil.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uTiffFormat.h"
 #include "render/uImageErrors.h"
 
@@ -84,18 +84,6 @@ TEST(Tiff, JpegCompressedYCbCrComesOutClose)
             const int want = static_cast<int>((QuadPixel(x, y) >> shift) & 255);
             EXPECT_LE(std::abs(got - want), 16) << x << "," << y;
         }
-}
-
-// Little-endian offsets in the fixtures written by libtiff.
-std::uint32_t Get32LE(const TFile& d, std::size_t at)
-{
-    return d.at(at) | (d.at(at + 1) << 8) | (d.at(at + 2) << 16) | (std::uint32_t{d.at(at + 3)} << 24);
-}
-
-void Put32LE(TFile& d, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        d.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // The entry of tag in the first directory, or npos.

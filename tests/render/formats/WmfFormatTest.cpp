@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/formats/PictureFixtureSupport.h"
+#include "render/formats/FormatTestSupport.h"
 #include "render/formats/uMetafileFormat.h"
 #include "render/uImageErrors.h"
 
@@ -16,7 +16,7 @@ const TWmfFormat Wmf;
 constexpr std::uint32_t White = 0xFFFFFF, Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF;
 constexpr std::uint32_t Green = 0x00A000;
 
-std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture(FixtureDir("wmf") / name); }
+std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("wmf", name); }
 
 // A metafile written in the test: standard header, records of 16-bit words, end record.
 class TWmfWriter {
