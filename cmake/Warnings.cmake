@@ -2,6 +2,11 @@
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
 if(QR_WERROR)
   add_compile_options(-Werror)
+  # GCC 12 at -O3 reports impossible overlaps inside std::string's own copies
+  # (GCC bug 105651): still shown, not fatal.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=restrict)
+  endif()
 endif()
 if(QR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
