@@ -79,26 +79,6 @@ TAffine ReadXform(const TRecord& r, std::size_t off)
     return {r.F(off), r.F(off + 4), r.F(off + 8), r.F(off + 12), r.F(off + 16), r.F(off + 20)};
 }
 
-TGdiObject PenObject(std::uint32_t style, double width, std::uint32_t colorRef, bool cosmetic, bool nullBrush)
-{
-    TGdiObject o;
-    o.Kind = TObjectKind::Pen;
-    o.Pen.Null = (style & 0x0F) == 5 || nullBrush;
-    o.Pen.Width = std::fabs(width);
-    o.Pen.Cosmetic = cosmetic;
-    o.Pen.Rgb = ColorRefRgb(colorRef);
-    return o;
-}
-
-TGdiObject BrushObject(std::uint32_t style, std::uint32_t colorRef)
-{
-    TGdiObject o;
-    o.Kind = TObjectKind::Brush;
-    o.Brush.Null = style == 1;
-    o.Brush.Rgb = style == 0 || style == 2 ? ColorRefRgb(colorRef) : 0x808080;
-    return o;
-}
-
 // The packed bitmap of a record: its information header and bits, both inside the record.
 std::vector<std::uint8_t> PackedDib(const TRecord& r, std::size_t offsetsAt)
 {

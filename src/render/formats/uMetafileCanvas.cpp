@@ -33,6 +33,26 @@ std::uint32_t ColorRefRgb(std::uint32_t c)
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+TGdiObject PenObject(std::uint32_t style, double width, std::uint32_t colorRef, bool cosmetic, bool nullBrush)
+{
+    TGdiObject o;
+    o.Kind = TObjectKind::Pen;
+    o.Pen.Null = (style & 0x0F) == 5 || nullBrush;
+    o.Pen.Width = std::fabs(width);
+    o.Pen.Cosmetic = cosmetic;
+    o.Pen.Rgb = ColorRefRgb(colorRef);
+    return o;
+}
+
+TGdiObject BrushObject(std::uint32_t style, std::uint32_t colorRef)
+{
+    TGdiObject o;
+    o.Kind = TObjectKind::Brush;
+    o.Brush.Null = style == 1;
+    o.Brush.Rgb = style == 0 || style == 2 ? ColorRefRgb(colorRef) : 0x808080;
+    return o;
+}
+
 TMetafileCanvas::TMetafileCanvas(TBitmap& out, TWorkBudget& budget, bool fixedModes, TPointD pixelsPerMm)
     : FOut(out), FBudget(budget), FFixedModes(fixedModes), FPixelsPerMm(pixelsPerMm)
 {

@@ -61,6 +61,14 @@ struct TDcState {
 // Colour of a COLORREF (0x00BBGGRR) as 0xRRGGBB.
 std::uint32_t ColorRefRgb(std::uint32_t colorRef);
 
+// A pen as both metafile kinds describe one: style (PS_NULL in the low bits
+// draws nothing), width in logical units, colour.
+TGdiObject PenObject(std::uint32_t style, double width, std::uint32_t colorRef, bool cosmetic = false,
+                     bool nullBrush = false);
+// A brush by its style: solid and hatched in their colour, null, and
+// patterns as mid grey.
+TGdiObject BrushObject(std::uint32_t style, std::uint32_t colorRef);
+
 class TMetafileCanvas {
 public:
     // pixelsPerMm: the reference device's resolution, for the fixed map modes;

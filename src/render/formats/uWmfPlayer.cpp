@@ -80,26 +80,6 @@ void ForEachRecord(TBytes data, std::size_t at, TVisit visit)
     }
 }
 
-TGdiObject PenObject(const TParams& p)
-{
-    TGdiObject o;
-    o.Kind = TObjectKind::Pen;
-    o.Pen.Null = (p.W(0) & 0x0F) == 5;
-    o.Pen.Width = std::abs(p.I(1));
-    o.Pen.Rgb = ColorRefRgb(p.L(3));
-    return o;
-}
-
-TGdiObject BrushObject(std::uint16_t style, std::uint32_t colorRef)
-{
-    TGdiObject o;
-    o.Kind = TObjectKind::Brush;
-    o.Brush.Null = style == 1;
-    // Solid and hatched in their colour; patterns as mid grey.
-    o.Brush.Rgb = style == 0 || style == 2 ? ColorRefRgb(colorRef) : 0x808080;
-    return o;
-}
-
 // A bitmap record's source and destination, and where its bitmap starts.
 void PlayDib(TMetafileCanvas& canvas, std::uint16_t function, const TParams& p)
 {
@@ -176,7 +156,7 @@ void PlayRecord(TMetafileCanvas& canvas, std::uint16_t function, const TParams& 
     case 0x0106: st.FillRule = p.W(0) == 2 ? TFillRule::NonZero : TFillRule::EvenOdd; break;
     case 0x001E: canvas.SaveDC(); break;
     case 0x0127: canvas.RestoreDC(p.I(0)); break;
-    case 0x02FA: canvas.AddObject(PenObject(p)); break;
+    case 0x02FA: canvas.AddObject(PenObject(p.W(0), std::abs(p.I(1)), p.L(3))); break;
     case 0x02FC: canvas.AddObject(BrushObject(p.W(0), p.L(1))); break;
     case 0x0142:  // pattern brushes
     case 0x01F9: canvas.AddObject(BrushObject(3, 0)); break;
