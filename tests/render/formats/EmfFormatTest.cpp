@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/formats/FormatTestSupport.h"
+#include "render/formats/MetafileTestSupport.h"
 #include "render/formats/uMetafileFormat.h"
 #include "render/uImageErrors.h"
 
@@ -14,9 +14,6 @@ namespace qr::test {
 namespace {
 
 const TEmfFormat Emf;
-
-constexpr std::uint32_t White = 0xFFFFFF, Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF;
-constexpr std::uint32_t Green = 0x00A000;
 
 std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("emf", name); }
 
@@ -62,56 +59,28 @@ private:
     std::vector<std::uint8_t> FBody;
 };
 
-struct TEmfCase {
-    const char* File;
-    int Width;
-    int Height;
-    std::vector<TPixelCheck> Inside;  // exact
-    std::vector<TPixelCheck> Edges;   // anti-aliased, within a tolerance
-};
+class EmfFixture : public ::testing::TestWithParam<TMetafileCase> {};
 
-class EmfFixture : public ::testing::TestWithParam<TEmfCase> {};
-
-TEST_P(EmfFixture, DrawsTheKnownShapesAtTheFrameSize)
-{
-    const TEmfCase& c = GetParam();
-    const std::vector<std::uint8_t> data = Fixture(c.File);
-    EXPECT_TRUE(Emf.CanLoad(data));
-    TImageProperties props;
-    ASSERT_TRUE(Emf.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, c.Width);
-    EXPECT_EQ(props.Height, c.Height);
-    EXPECT_EQ(props.BitsPerPixel, 0);
-    const TBitmap bitmap = DecodeBytes(Emf, data);
-    ASSERT_EQ(bitmap.Width(), c.Width);
-    ASSERT_EQ(bitmap.Height(), c.Height);
-    for (const TPixelCheck& p : c.Inside)
-        ExpectPixels(bitmap, {p});
-    for (const TPixelCheck& p : c.Edges)
-        ExpectPixels(bitmap, {p}, 40);
-}
+TEST_P(EmfFixture, DrawsTheKnownShapesAtTheFrameSize) { ExpectDrawsCase(Emf, "emf", GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, EmfFixture,
     ::testing::Values(
-        TEmfCase{"shapes.emf", 80, 40,
+        TMetafileCase{"shapes.emf", 80, 40,
                  {{10, 10, Red}, {0, 0, Red}, {19, 19, Red}, {20, 10, White}, {40, 10, Blue}, {31, 1, White},
                   {20, 30, Green}, {20, 29, Green}, {20, 31, Green}, {20, 27, White}, {20, 34, White},
                   {62, 10, Black}, {70, 10, White}, {62, 30, Black}, {70, 30, Black}, {79, 39, Black}},
                  {{40, 0, Blue}, {30, 10, Blue}}},
-        TEmfCase{"transform.emf", 40, 30,
+        TMetafileCase{"transform.emf", 40, 30,
                  {{20, 15, Black}, {10, 5, Black}, {29, 24, Black}, {9, 15, White}, {30, 15, White},
                   {35, 5, Red}, {30, 0, Red}, {39, 9, Red}, {35, 10, White},
                   {8, 25, Blue}, {6, 20, Blue}, {9, 29, Blue}, {5, 25, White}, {8, 18, White}},
                  {}},
-        TEmfCase{"paths.emf", 40, 30,
+        TMetafileCase{"paths.emf", 40, 30,
                  {{10, 10, Green}, {17, 10, Green}, {25, 10, Blue}, {20, 19, Blue}, {29, 0, Blue}, {35, 5, Green},
                   {35, 15, White}, {10, 22, White}, {20, 25, Red}, {0, 25, Red}, {20, 28, White}},
                  {{20, 24, 0xFF8080}, {20, 26, 0xFF8080}}}),
-    [](const ::testing::TestParamInfo<TEmfCase>& param) {
-        std::string name = param.param.File;
-        return name.substr(0, name.find('.'));
-    });
+    TMetafileCaseName());
 
 TEST(Emf, EmbeddedBitmapIsDecodedAndStretched)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/formats/FormatTestSupport.h"
+#include "render/formats/MetafileTestSupport.h"
 #include "render/formats/uMetafileFormat.h"
 #include "render/uImageErrors.h"
 
@@ -12,9 +12,6 @@ namespace qr::test {
 namespace {
 
 const TWmfFormat Wmf;
-
-constexpr std::uint32_t White = 0xFFFFFF, Black = 0x000000, Red = 0xFF0000, Blue = 0x0000FF;
-constexpr std::uint32_t Green = 0x00A000;
 
 std::vector<std::uint8_t> Fixture(const std::string& name) { return ReadFixture("wmf", name); }
 
@@ -51,56 +48,28 @@ private:
     std::vector<std::uint8_t> FBody;
 };
 
-struct TWmfCase {
-    const char* File;
-    int Width;
-    int Height;
-    std::vector<TPixelCheck> Inside;  // exact
-    std::vector<TPixelCheck> Edges;   // anti-aliased, within a tolerance
-};
+class WmfFixture : public ::testing::TestWithParam<TMetafileCase> {};
 
-class WmfFixture : public ::testing::TestWithParam<TWmfCase> {};
-
-TEST_P(WmfFixture, DrawsTheKnownShapesAtTheHeaderSize)
-{
-    const TWmfCase& c = GetParam();
-    const std::vector<std::uint8_t> data = Fixture(c.File);
-    EXPECT_TRUE(Wmf.CanLoad(data));
-    TImageProperties props;
-    ASSERT_TRUE(Wmf.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, c.Width);
-    EXPECT_EQ(props.Height, c.Height);
-    EXPECT_EQ(props.BitsPerPixel, 0);
-    const TBitmap bitmap = DecodeBytes(Wmf, data);
-    ASSERT_EQ(bitmap.Width(), c.Width);
-    ASSERT_EQ(bitmap.Height(), c.Height);
-    for (const TPixelCheck& p : c.Inside)
-        ExpectPixels(bitmap, {p});
-    for (const TPixelCheck& p : c.Edges)
-        ExpectPixels(bitmap, {p}, 40);
-}
+TEST_P(WmfFixture, DrawsTheKnownShapesAtTheHeaderSize) { ExpectDrawsCase(Wmf, "wmf", GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, WmfFixture,
     ::testing::Values(
-        TWmfCase{"shapes.wmf", 80, 40,
+        TMetafileCase{"shapes.wmf", 80, 40,
                  {{10, 10, Red}, {0, 0, Red}, {19, 19, Red}, {20, 10, White}, {40, 10, Blue}, {31, 1, White},
                   {20, 30, Green}, {20, 29, Green}, {20, 31, Green}, {20, 27, White}, {20, 34, White},
                   {62, 10, Black}, {70, 10, White}, {62, 30, Black}, {70, 30, Black}, {79, 39, Black},
                   {55, 10, White}, {45, 35, White}},
                  {{40, 0, Blue}, {30, 10, Blue}}},
-        TWmfCase{"window.wmf", 40, 30,
+        TMetafileCase{"window.wmf", 40, 30,
                  {{10, 10, Black}, {29, 19, Black}, {9, 10, White}, {30, 19, White}, {20, 20, White}, {20, 9, White}},
                  {}},
-        TWmfCase{"flipped.wmf", 40, 30, {{5, 25, Red}, {5, 20, Red}, {5, 29, Red}, {5, 19, White}, {5, 5, White}}, {}},
-        TWmfCase{"arcs.wmf", 80, 40,
+        TMetafileCase{"flipped.wmf", 40, 30, {{5, 25, Red}, {5, 20, Red}, {5, 29, Red}, {5, 19, White}, {5, 5, White}}, {}},
+        TMetafileCase{"arcs.wmf", 80, 40,
                  {{28, 12, Red}, {21, 2, Red}, {38, 19, Red}, {12, 12, White}, {12, 28, White}, {28, 28, White},
                   {60, 20, Blue}, {46, 20, Blue}, {60, 6, Blue}, {45, 5, White}, {74, 34, White}, {44, 20, White}},
                  {}}),
-    [](const ::testing::TestParamInfo<TWmfCase>& param) {
-        std::string name = param.param.File;
-        return name.substr(0, name.find('.'));
-    });
+    TMetafileCaseName());
 
 TEST(Wmf, EmbeddedBitmapIsDecodedAndStretched)
 {
