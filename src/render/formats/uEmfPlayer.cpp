@@ -198,13 +198,7 @@ void PlayRecord(TMetafileCanvas& canvas, std::uint32_t type, const TRecord& r, c
     case 11: st.ViewportExt = r.Point(8); break;
     case 12: st.ViewportOrg = r.Point(8); break;
     case 31:
-    case 32: {
-        TPointD& ext = type == 32 ? st.WindowExt : st.ViewportExt;
-        const double xn = r.D(8), xd = r.D(12), yn = r.D(16), yd = r.D(20);
-        if (xn != 0 && xd != 0 && yn != 0 && yd != 0)
-            ext = {ext.X * xn / xd, ext.Y * yn / yd};
-        break;
-    }
+    case 32: ScaleExtent(type == 32 ? st.WindowExt : st.ViewportExt, r.D(8), r.D(12), r.D(16), r.D(20)); break;
     case 17: canvas.SetMapMode(r.I(8)); break;
     case 19: st.FillRule = r.U(8) == 2 ? TFillRule::NonZero : TFillRule::EvenOdd; break;
     case 57: st.ArcClockwise = r.U(8) == 2; break;

@@ -44,6 +44,12 @@ TGdiObject PenObject(std::uint32_t style, double width, std::uint32_t colorRef, 
     return o;
 }
 
+void ScaleExtent(TPointD& ext, double xn, double xd, double yn, double yd)
+{
+    if (xn != 0 && xd != 0 && yn != 0 && yd != 0)
+        ext = {ext.X * xn / xd, ext.Y * yn / yd};
+}
+
 TGdiObject BrushObject(std::uint32_t style, std::uint32_t colorRef)
 {
     TGdiObject o;

@@ -69,6 +69,10 @@ TGdiObject PenObject(std::uint32_t style, double width, std::uint32_t colorRef, 
 // patterns as mid grey.
 TGdiObject BrushObject(std::uint32_t style, std::uint32_t colorRef);
 
+// ScaleWindowExt / ScaleViewportExt: the extent times xn/xd and yn/yd; a zero
+// term leaves it as it was.
+void ScaleExtent(TPointD& ext, double xn, double xd, double yn, double yd);
+
 class TMetafileCanvas {
 public:
     // pixelsPerMm: the reference device's resolution, for the fixed map modes;

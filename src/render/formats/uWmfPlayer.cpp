@@ -145,13 +145,7 @@ void PlayRecord(TMetafileCanvas& canvas, std::uint16_t function, const TParams& 
     case 0x020F: st.WindowOrg = {st.WindowOrg.X + p.I(1), st.WindowOrg.Y + p.I(0)}; break;
     case 0x0211: st.ViewportOrg = {st.ViewportOrg.X + p.I(1), st.ViewportOrg.Y + p.I(0)}; break;
     case 0x0410:
-    case 0x0412: {
-        TPointD& ext = function == 0x0410 ? st.WindowExt : st.ViewportExt;
-        const double yd = p.I(0), yn = p.I(1), xd = p.I(2), xn = p.I(3);
-        if (xd != 0 && yd != 0 && xn != 0 && yn != 0)
-            ext = {ext.X * xn / xd, ext.Y * yn / yd};
-        break;
-    }
+    case 0x0412: ScaleExtent(function == 0x0410 ? st.WindowExt : st.ViewportExt, p.I(3), p.I(2), p.I(1), p.I(0)); break;
     case 0x0103: canvas.SetMapMode(p.W(0)); break;
     case 0x0106: st.FillRule = p.W(0) == 2 ? TFillRule::NonZero : TFillRule::EvenOdd; break;
     case 0x001E: canvas.SaveDC(); break;
