@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "platform/uAutostart.h"
+#include "platform/uDesktop.h"
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
 #include "platform/uRegistryStore.h"
+#include "platform/uShellInfo.h"
 #include "platform/uSystemInfo.h"
 
 namespace qr {
@@ -17,12 +19,20 @@ public:
     std::unique_ptr<ISystemInfo> SystemService;
     std::unique_ptr<IInstanceLock> InstanceLockService;
     std::unique_ptr<IInstanceChannel> ChannelService;
+    std::unique_ptr<IScreen> ScreenService;
+    std::unique_ptr<IDesktopWallpaper> WallpaperService;
+    std::unique_ptr<IShellInfo> ShellService;
+    std::unique_ptr<ISoundPlayer> SoundService;
 
     // Each raises EQuindleError when the service was not installed.
     IRegistryStore& Registry() const { return Require(RegistryService); }
     ISystemInfo& System() const { return Require(SystemService); }
     IInstanceLock& InstanceLock() const { return Require(InstanceLockService); }
     IInstanceChannel& Channel() const { return Require(ChannelService); }
+    IScreen& Screen() const { return Require(ScreenService); }
+    IDesktopWallpaper& Wallpaper() const { return Require(WallpaperService); }
+    IShellInfo& Shell() const { return Require(ShellService); }
+    ISoundPlayer& Sound() const { return Require(SoundService); }
 
 private:
     template <class T>

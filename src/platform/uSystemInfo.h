@@ -14,6 +14,8 @@ public:
     virtual std::string ProgramFolder() = 0;
     // Milliseconds since an arbitrary start, wrapping at 32 bits.
     virtual std::uint32_t TickCount() = 0;
+    // A pseudo-random whole number from 0 to range - 1 (0 when range <= 0).
+    virtual int Random(int range) = 0;
 };
 
 }  // namespace qr

@@ -4,26 +4,48 @@ namespace qr {
 
 namespace {
 
-std::unique_ptr<TPlatform> MakeFakes(const std::shared_ptr<TFakeLockTable>& locks)
+std::unique_ptr<TPlatform> MakeFakes(const std::shared_ptr<TFakeLockTable>& locks, std::vector<std::string>& journal)
 {
     auto platform = std::make_unique<TPlatform>();
-    platform->RegistryService = std::make_unique<TFakeRegistryStore>();
+    auto registry = std::make_unique<TFakeRegistryStore>();
+    registry->Journal = &journal;
+    platform->RegistryService = std::move(registry);
     platform->SystemService = std::make_unique<TFakeSystemInfo>();
     platform->InstanceLockService = std::make_unique<TFakeInstanceLock>(locks);
     platform->ChannelService = std::make_unique<TFakeInstanceChannel>();
+    platform->ScreenService = std::make_unique<TFakeScreen>();
+    platform->WallpaperService = std::make_unique<TFakeDesktopWallpaper>(journal);
+    platform->ShellService = std::make_unique<TFakeShellInfo>();
+    platform->SoundService = std::make_unique<TFakeSoundPlayer>(journal);
     return platform;
+}
+
+template <class T, class S>
+T& As(const std::unique_ptr<S>& service)
+{
+    return *static_cast<T*>(service.get());
 }
 
 }  // namespace
 
-TFakePlatform::TFakePlatform() : TFakePlatform(nullptr, std::make_shared<TFakeLockTable>()) {}
+TFakePlatform::TFakePlatform()
+    : TFakePlatform(nullptr, std::make_shared<TFakeLockTable>(), std::make_unique<std::vector<std::string>>())
+{
+}
 
-TFakePlatform::TFakePlatform(std::unique_ptr<TPlatform> platform, std::shared_ptr<TFakeLockTable> locks)
-    : Registry(*static_cast<TFakeRegistryStore*>((platform = MakeFakes(locks))->RegistryService.get())),
-      System(*static_cast<TFakeSystemInfo*>(platform->SystemService.get())),
-      Lock(*static_cast<TFakeInstanceLock*>(platform->InstanceLockService.get())),
-      Channel(*static_cast<TFakeInstanceChannel*>(platform->ChannelService.get())),
+TFakePlatform::TFakePlatform(std::unique_ptr<TPlatform> platform, std::shared_ptr<TFakeLockTable> locks,
+                             std::unique_ptr<std::vector<std::string>> journal)
+    : Registry(As<TFakeRegistryStore>((platform = MakeFakes(locks, *journal))->RegistryService)),
+      System(As<TFakeSystemInfo>(platform->SystemService)),
+      Lock(As<TFakeInstanceLock>(platform->InstanceLockService)),
+      Channel(As<TFakeInstanceChannel>(platform->ChannelService)),
+      Screen(As<TFakeScreen>(platform->ScreenService)),
+      Wallpaper(As<TFakeDesktopWallpaper>(platform->WallpaperService)),
+      Shell(As<TFakeShellInfo>(platform->ShellService)),
+      Sound(As<TFakeSoundPlayer>(platform->SoundService)),
       Locks(std::move(locks)),
+      Journal(*journal),
+      FJournal(std::move(journal)),
       FPrevious(InstallPlatform(std::move(platform)))
 {
 }

@@ -20,10 +20,18 @@ public:
     TFakeSystemInfo& System;
     TFakeInstanceLock& Lock;
     TFakeInstanceChannel& Channel;
+    TFakeScreen& Screen;
+    TFakeDesktopWallpaper& Wallpaper;
+    TFakeShellInfo& Shell;
+    TFakeSoundPlayer& Sound;
     std::shared_ptr<TFakeLockTable> Locks;
+    // Registry writes, set-wallpaper calls and sounds, in the order they happened.
+    std::vector<std::string>& Journal;
 
 private:
-    explicit TFakePlatform(std::unique_ptr<TPlatform> platform, std::shared_ptr<TFakeLockTable> locks);
+    TFakePlatform(std::unique_ptr<TPlatform> platform, std::shared_ptr<TFakeLockTable> locks,
+                  std::unique_ptr<std::vector<std::string>> journal);
+    std::unique_ptr<std::vector<std::string>> FJournal;
     std::unique_ptr<TPlatform> FPrevious;
 };
 

@@ -70,6 +70,11 @@ void TFakeRegistryStore::WriteValue(std::string_view path, std::string_view name
     if (!path.empty())
         CreateKey(path);
     ++WriteCount;
+    if (Journal)
+        Journal->push_back("write " + std::string(path) + "\\" + std::string(name) + "=" +
+                           (value.Type == TRegDataType::DWord && value.Data.size() == 4
+                                ? std::to_string(value.AsDWord())
+                                : value.AsString()));
     TKey& key = FKeys[UpperCase(path)];
     for (auto& [valueName, stored] : key.Values)
         if (SameText(valueName, name)) {

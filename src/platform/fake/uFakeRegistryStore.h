@@ -3,6 +3,7 @@
 // switches that make it refuse: for testing every failure path.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/uRegistryStore.h"
 
@@ -18,6 +19,8 @@ public:
     bool Broken = false;
     // Counts every write, for tests of what was (not) written.
     int WriteCount = 0;
+    // When set, every successful write is noted as "write PATH\NAME=TEXT".
+    std::vector<std::string>* Journal = nullptr;
 
     bool KeyExists(std::string_view path) override;
     void CreateKey(std::string_view path) override;

@@ -1,5 +1,8 @@
 #include "platform/fake/uFakeServices.h"
 
+#include <cctype>
+
+#include "platform/uQuindleError.h"
 #include "platform/uRegistryStore.h"
 
 namespace qr {
@@ -54,6 +57,38 @@ bool TFakeAutostart::Remove(std::string_view name)
 std::vector<std::pair<std::string, std::string>> TFakeAutostart::List()
 {
     return {Entries.begin(), Entries.end()};
+}
+
+int TFakeSystemInfo::Random(int range)
+{
+    RandomRanges.push_back(range);
+    if (range <= 0)
+        return 0;
+    const int value = FNextRandom < RandomValues.size() ? RandomValues[FNextRandom++] : 0;
+    return ((value % range) + range) % range;
+}
+
+void TFakeDesktopWallpaper::SetDeskWallpaper(const std::string& path, unsigned updateFlags)
+{
+    FJournal.push_back("SetDeskWallpaper " + path + " " + std::to_string(updateFlags));
+    Paths.push_back(path);
+    if (Refuse)
+        throw EQuindleError("the desktop refused the wallpaper");
+}
+
+std::string TFakeShellInfo::FileTypeName(const std::string& extension)
+{
+    std::string key;
+    for (char c : extension)
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto it = TypeNames.find(key);
+    return it == TypeNames.end() ? std::string() : it->second;
+}
+
+void TFakeSoundPlayer::PlayAsync(const std::string& fileName)
+{
+    FJournal.push_back("PlayAsync " + fileName);
+    Played.push_back(fileName);
 }
 
 }  // namespace qr

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/uAutostart.h"
+#include "platform/uDesktop.h"
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
+#include "platform/uShellInfo.h"
 #include "platform/uSystemInfo.h"
 
 namespace qr {
@@ -17,10 +19,59 @@ public:
     std::string Executable = "/opt/quindle/quindle";
     std::string Folder = "/opt/quindle/";
     std::uint32_t Ticks = 0;
+    // Random answers in turn (each taken modulo the range); 0 when exhausted.
+    std::vector<int> RandomValues;
+    std::vector<int> RandomRanges;  // every range asked for
 
     std::string ExecutablePath() override { return Executable; }
     std::string ProgramFolder() override { return Folder; }
     std::uint32_t TickCount() override { return Ticks; }
+    int Random(int range) override;
+
+private:
+    std::size_t FNextRandom = 0;
+};
+
+class TFakeScreen final : public IScreen {
+public:
+    TScreenSize Size{1024, 768};
+    bool SaverRunning = false;
+    TScreenSize PrimaryScreenSize() override { return Size; }
+    bool ScreenSaverRunning() override { return SaverRunning; }
+};
+
+// Notes every call in the shared journal as "SetDeskWallpaper PATH FLAGS".
+class TFakeDesktopWallpaper final : public IDesktopWallpaper {
+public:
+    explicit TFakeDesktopWallpaper(std::vector<std::string>& journal) : FJournal(journal) {}
+    std::vector<std::string> Paths;  // every path handed over
+    bool Refuse = false;             // raise EQuindleError after noting the call
+    void SetDeskWallpaper(const std::string& path, unsigned updateFlags) override;
+
+private:
+    std::vector<std::string>& FJournal;
+};
+
+// A fixed table of type names; the decimal separator is settable.
+class TFakeShellInfo final : public IShellInfo {
+public:
+    std::map<std::string, std::string> TypeNames{
+        {"jpg", "JPEG image"}, {"jpeg", "JPEG image"}, {"bmp", "Windows BMP image"},
+        {"png", "PNG image"},  {"gif", "GIF image"},   {"tif", "TIFF image"}};
+    char Separator = '.';
+    std::string FileTypeName(const std::string& extension) override;
+    char DecimalSeparator() override { return Separator; }
+};
+
+// Notes every call in the shared journal as "PlayAsync FILE".
+class TFakeSoundPlayer final : public ISoundPlayer {
+public:
+    explicit TFakeSoundPlayer(std::vector<std::string>& journal) : FJournal(journal) {}
+    std::vector<std::string> Played;
+    void PlayAsync(const std::string& fileName) override;
+
+private:
+    std::vector<std::string>& FJournal;
 };
 
 // Locks of one simulated desktop: every TFakeInstanceLock made on the same
