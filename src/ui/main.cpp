@@ -4,12 +4,15 @@
 
 #include "core/uMainRoutine.h"
 #include "platform/linux/uLinuxPlatform.h"
+#include "platform/linux/uQtShellInfo.h"
 #include "ui/uQtShell.h"
 
 int main(int argc, char** argv)
 {
     try {
-        qr::InstallPlatform(qr::CreateLinuxPlatform());
+        auto platform = qr::CreateLinuxPlatform();
+        platform->ShellService = std::make_unique<qr::TQtShellInfo>();
+        qr::InstallPlatform(std::move(platform));
         const std::vector<std::string> args(argv, argv + argc);
         return qr::RunMainRoutine(args, [&] { return std::make_unique<qr::TQtShell>(argc, argv); });
     } catch (const std::exception& e) {

@@ -1,0 +1,149 @@
+#include "render/uWallpaperChanger.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/uPlatform.h"
+#include "platform/uRegistry.h"
+#include "render/uBmpWriter.h"
+
+namespace qr {
+
+namespace {
+
+// Picture sizes that are shown stretched whatever the screen: the classic
+// screen resolutions, landscape only.
+constexpr std::array<std::pair<int, int>, 5> ScreenSizedPictures{
+    {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}}};
+
+// A value of the desktop key; a key that cannot be opened skips the write.
+void WriteDesktopValue(const char* name, const std::string& value)
+{
+    TRegistry registry;
+    if (registry.OpenKey(DesktopKey, true))
+        registry.WriteString(name, value);
+}
+
+}  // namespace
+
+int TWallpaperChanger::GetAutoStyle(int width, int height)
+{
+    return GetAutoStyle(width, height, Platform().Screen().PrimaryScreenSize());
+}
+
+int TWallpaperChanger::GetAutoStyle(int width, int height, TScreenSize screen)
+{
+    if (std::find(ScreenSizedPictures.begin(), ScreenSizedPictures.end(), std::pair{width, height}) !=
+        ScreenSizedPictures.end())
+        return wsStretch;
+    // A screen without pixels makes every picture count as larger than it.
+    const auto percent = [](int side, int screenSide) {
+        return screenSide > 0 ? std::int64_t{side} * 100 / screenSide : std::int64_t{100};
+    };
+    const bool wide = percent(width, screen.Width) >= 80;
+    const bool tall = percent(height, screen.Height) >= 80;
+    if (wide && tall)
+        return wsStretch;
+    if (!wide && !tall)
+        return wsTile;
+    return wsFitDesktop;
+}
+
+int TWallpaperChanger::RenderBitmap(const std::string& fileName, int style, TBitmap& bitmap) const
+{
+    FLoader.LoadFromFile(bitmap, fileName);
+    const int effective = style == wsAuto ? GetAutoStyle(bitmap.Width(), bitmap.Height()) : style;
+    FResizer.ResizeForStyle(bitmap, effective);
+    return effective;
+}
+
+TRenderResult TWallpaperChanger::RenderWallpaper(const std::string& fileName, int style)
+{
+    TBitmap bitmap;
+    TRenderResult result;
+    result.EffectiveStyle = RenderBitmap(fileName, style, bitmap);
+    if (result.EffectiveStyle == wsTile || result.EffectiveStyle == wsFitDesktop)
+        WriteTileWallpaper(0);
+    result.Path = GetWallpaperFileName();
+    try {
+        SaveBitmapToFile(bitmap, result.Path);
+    } catch (const EFileCreateError&) {
+        result.Path = GetAlternateWallpaperFileName();
+        SaveBitmapToFile(bitmap, result.Path);
+    }
+    return result;
+}
+
+void TWallpaperChanger::SetWallpaper(const std::string& fileName, int style)
+{
+    const TRenderResult rendered = RenderWallpaper(fileName, style);
+    if (rendered.Path.empty())
+        return;
+    // A layer of desktop components would be switched off here; this platform
+    // has none (CanUseActiveDesktop), so nothing can fail before applying.
+    if (!IsUsableWallpaperFile(rendered.Path))
+        return;
+    switch (rendered.EffectiveStyle) {
+    case wsCenter:
+    case wsFitDesktop:
+        SetCenterPlacement();
+        break;
+    case wsTile:
+        SetTilePlacement();
+        break;
+    default:
+        break;
+    }
+    Platform().Wallpaper().SetDeskWallpaper(rendered.Path, GetUpdateFlags());
+    WriteDesktopWallpaper(rendered.Path);
+}
+
+void TWallpaperChanger::ClearDesktop()
+{
+    Platform().Wallpaper().SetDeskWallpaper("", GetUpdateFlags());
+    WriteDesktopWallpaper("");
+}
+
+bool TWallpaperChanger::IsDesktopClear() { return ReadDesktopWallpaper().empty(); }
+
+std::string TWallpaperChanger::GetWallpaperFileName() { return Platform().System().ProgramFolder() + "Quindle.bmp"; }
+
+std::string TWallpaperChanger::GetAlternateWallpaperFileName()
+{
+    return Platform().System().ProgramFolder() + "Quindle" + std::to_string(Platform().System().Random(1000)) +
+           ".bmp";
+}
+
+bool TWallpaperChanger::IsUsableWallpaperFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+void TWallpaperChanger::SetCenterPlacement()
+{
+    WriteTileWallpaper(0);
+    WriteDesktopValue("WallpaperStyle", "0");
+}
+
+void TWallpaperChanger::SetTilePlacement() { WriteTileWallpaper(1); }
+
+void TWallpaperChanger::WriteTileWallpaper(int value) { WriteDesktopValue("TileWallpaper", std::to_string(value)); }
+
+std::string TWallpaperChanger::ReadDesktopWallpaper()
+{
+    TRegistry registry;
+    if (!registry.OpenKey(DesktopKey, false))
+        return {};
+    const auto value = registry.FindValue("Wallpaper");
+    if (!value || (value->Type != TRegDataType::String && value->Type != TRegDataType::ExpandString))
+        return {};
+    return value->AsString();
+}
+
+void TWallpaperChanger::WriteDesktopWallpaper(const std::string& path) { WriteDesktopValue("Wallpaper", path); }
+
+}  // namespace qr
