@@ -14,6 +14,9 @@ public:
     virtual std::string ProgramFolder() = 0;
     // Milliseconds since an arbitrary start, wrapping at 32 bits.
     virtual std::uint32_t TickCount() = 0;
+    // The local date and time: days since 1899-12-30 00:00, the fraction
+    // being the time of day.
+    virtual double Now() = 0;
     // A pseudo-random whole number from 0 to range - 1 (0 when range <= 0).
     virtual int Random(int range) = 0;
 };

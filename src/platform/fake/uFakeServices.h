@@ -25,7 +25,9 @@ public:
 
     std::string ExecutablePath() override { return Executable; }
     std::string ProgramFolder() override { return Folder; }
+    double NowValue = 46000.5;  // 2025-12-09, noon
     std::uint32_t TickCount() override { return Ticks; }
+    double Now() override { return NowValue; }
     int Random(int range) override;
 
 private:

@@ -8,6 +8,7 @@ public:
     std::string ExecutablePath() override;
     std::string ProgramFolder() override;
     std::uint32_t TickCount() override;
+    double Now() override;
     int Random(int range) override;
 };
 
