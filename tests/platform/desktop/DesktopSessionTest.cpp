@@ -1,12 +1,12 @@
 // Which backend serves which session.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 
 #include "platform/linux/desktop/uDesktopSession.h"
+#include "uEnvironmentValue.h"
 
 using namespace qr;
+using namespace qr::test;
 using K = TDesktopBackendKind;
 
 namespace {
@@ -40,28 +40,6 @@ TDesktopSession Wayland(std::vector<std::string> desktops, std::set<std::string>
     s.WaylandDisplay = true;  // with XWayland's DISPLAY as well
     return s;
 }
-
-// Sets an environment variable for one scope.
-class TEnvironmentValue {
-public:
-    TEnvironmentValue(const char* name, const char* value) : FName(name)
-    {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        ::setenv(name, value, 1);
-    }
-    ~TEnvironmentValue()
-    {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 template <class F>
 TDesktopSession With(TDesktopSession s, F change)

@@ -4,6 +4,9 @@
 
 #include "platform/fake/uFakeRegistryStore.h"
 #include "platform/linux/desktop/uLinuxDesktopWallpaper.h"
+#include "platform/linux/desktop/uXcbConnection.h"
+#include "platform/linux/uLinuxPlatform.h"
+#include "uEnvironmentValue.h"
 #include "uTempFolder.h"
 #include "uTestBitmaps.h"
 
@@ -116,6 +119,24 @@ TEST_F(LinuxDesktopWallpaper, AFileTheDesktopCouldNotReadIsRaised)
     EXPECT_THROW(Service.SetDeskWallpaper(Folder / "missing.bmp", 0), EOSError);
     EXPECT_THROW(Service.SetDeskWallpaper(Folder.Path().string(), 0), EOSError) << "a folder";
     EXPECT_TRUE(Requests.empty());
+}
+
+TEST(LinuxPlatform, InstallsTheDesktopServicesWithoutNeedingADisplay)
+{
+    TTempFolder folder;
+    TEnvironmentValue config("XDG_CONFIG_HOME", (folder / "config").c_str());
+    TEnvironmentValue runtime("XDG_RUNTIME_DIR", folder.Path().c_str());
+    TEnvironmentValue display("DISPLAY", nullptr);
+    TEnvironmentValue wayland("WAYLAND_DISPLAY", nullptr);
+    const std::unique_ptr<TPlatform> platform = CreateLinuxPlatform(true);
+    ASSERT_TRUE(platform->ScreenService);
+    ASSERT_TRUE(platform->WallpaperService);
+    try {
+        platform->Screen().PrimaryScreenSize();
+        FAIL() << "no error raised";
+    } catch (const EX11Error& e) {
+        EXPECT_STREQ(e.what(), "no X server: DISPLAY is not set");
+    }
 }
 
 }  // namespace

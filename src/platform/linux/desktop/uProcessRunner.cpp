@@ -103,7 +103,7 @@ bool Drain(int fd, std::string& into)
             return false;
         if (errno == EINTR)
             continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK ? true : false;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
     }
 }
 
