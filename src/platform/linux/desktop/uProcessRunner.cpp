@@ -305,7 +305,9 @@ void TProcessRunner::EndLater(int pid, std::chrono::milliseconds delay)
         if (::fork() == 0) {
             // The waiting copy keeps none of the program's files (its
             // instance lock among them) open while it waits.
+#ifdef SYS_close_range
             ::syscall(SYS_close_range, 0U, ~0U, 0U);
+#endif
             timespec left = wait;
             while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
             }
