@@ -3,6 +3,7 @@
 // (-displayfd), ended when the object goes.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ public:
         argv.push_back(nullptr);
         FPid = ::fork();
         if (FPid == 0) {
+            // A test program that dies takes its server with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
