@@ -63,6 +63,14 @@ void TX11PixelFormat::Store(std::uint32_t pixel, std::uint8_t* out) const
 
 void TX11PixelFormat::ConvertRow(const std::uint8_t* bgr, int width, std::uint8_t* out) const
 {
+    // The usual screen (8 bits a channel) needs no scaling of the channels.
+    if (FRed.Max == 255 && FGreen.Max == 255 && FBlue.Max == 255) {
+        for (int x = 0; x < width; ++x, bgr += 3, out += FBytesPerPixel)
+            Store(std::uint32_t(bgr[2]) << FRed.Shift | std::uint32_t(bgr[1]) << FGreen.Shift |
+                      std::uint32_t(bgr[0]) << FBlue.Shift,
+                  out);
+        return;
+    }
     for (int x = 0; x < width; ++x, bgr += 3, out += FBytesPerPixel)
         Store(Pixel({bgr[2], bgr[1], bgr[0]}), out);
 }
