@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/linux/desktop/uDesktopSession.h"
+#include "platform/linux/desktop/uLinuxDesktopWallpaper.h"
+#include "platform/linux/desktop/uProcessRunner.h"
+#include "platform/linux/desktop/uXcbScreen.h"
 #include "platform/linux/uFlockInstanceLock.h"
 #include "platform/linux/uLinuxSystemInfo.h"
 #include "platform/linux/uRuntimeFolder.h"
@@ -60,6 +64,12 @@ std::unique_ptr<TPlatform> CreateLinuxPlatform(bool keepOnly)
     platform->InstanceLockService = std::make_unique<TFlockInstanceLock>(runtime);
     platform->ChannelService =
         std::make_unique<TSocketInstanceChannel>(runtime + "/" + InstanceName + ".socket");
+    // The desktop services connect to the display only when asked.
+    auto runner = std::make_shared<TProcessRunner>();
+    platform->ScreenService = std::make_unique<TXcbScreen>(runner);
+    platform->WallpaperService = std::make_unique<TLinuxDesktopWallpaper>(
+        *platform->RegistryService, ProbeDesktopSession,
+        [runner, runtime](TDesktopBackendKind kind) { return MakeDesktopBackend(kind, *runner, runtime); });
     return platform;
 }
 

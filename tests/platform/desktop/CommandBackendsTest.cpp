@@ -1,0 +1,360 @@
+// The desktops reached through their helper programs: the commands each
+// backend runs, and every refusal raised.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/linux/desktop/uDesktopText.h"
+#include "platform/linux/desktop/uGSettingsBackend.h"
+#include "platform/linux/desktop/uPcmanfmBackend.h"
+#include "platform/linux/desktop/uPlasmaBackend.h"
+#include "platform/linux/desktop/uSwayBackend.h"
+#include "platform/linux/desktop/uWallpaperTwin.h"
+#include "platform/linux/desktop/uXfceBackend.h"
+#include "uRecordingRunner.h"
+#include "uTempFolder.h"
+#include "uTestBitmaps.h"
+
+using namespace qr;
+using namespace qr::test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const TRgb Teal{0, 128, 160};
+
+class CommandBackend : public testing::Test {
+protected:
+    TTempFolder Folder;
+    // A name with a blank and a quote, as a program folder may have.
+    std::string Picture = Folder.Write("My Pic's/Quindle.bmp", PatternBitmap(2, 2));
+    std::string Twin = WallpaperTwinPath(Picture);
+    TRecordingRunner Runner;
+
+    TWallpaperRequest Centred() const { return {Picture, false, Teal}; }
+    TWallpaperRequest Tiled() const { return {Picture, true, Teal}; }
+    TWallpaperRequest Empty() const { return {"", false, Teal}; }
+
+    static ino_t Inode(const std::string& path)
+    {
+        struct stat st{};
+        ::stat(path.c_str(), &st);
+        return st.st_ino;
+    }
+};
+
+// --- GNOME family ---------------------------------------------------------
+
+class GSettings : public CommandBackend {
+protected:
+    std::string ShownUri;  // what "gsettings get" answers
+    bool DarkKey = true;
+
+    void SetUp() override
+    {
+        Runner.Answer = [this](const TArgv& argv) {
+            if (argv[1] == "get")
+                return Output(VariantString(ShownUri) + "\n");
+            if (argv[1] == "writable")
+                return DarkKey ? Output("true\n") : TCommandResult{1, "", "No such key “picture-uri-dark”\n"};
+            return Output("");
+        };
+    }
+    std::string Uri(const std::string& path) const { return VariantString(FileUri(path)); }
+};
+
+TEST_F(GSettings, GnomeCentredSetsColourPlacementThenBothPictures)
+{
+    TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Centred());
+    const std::string s = "gsettings set org.gnome.desktop.background ";
+    EXPECT_EQ(Runner.Runs(), (Lines{"gsettings get org.gnome.desktop.background picture-uri",
+                                    s + "color-shading-type 'solid'", s + "primary-color '#0080a0'",
+                                    s + "picture-options 'centered'",
+                                    "gsettings writable org.gnome.desktop.background picture-uri-dark",
+                                    s + "picture-uri-dark " + Uri(Picture), s + "picture-uri " + Uri(Picture)}));
+    EXPECT_NE(Uri(Picture).find("My%20Pic%27s/Quindle.bmp"), std::string::npos);
+}
+
+TEST_F(GSettings, TiledOnADesktopWithoutTheDarkKey)
+{
+    DarkKey = false;
+    TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Tiled());
+    const Lines runs = Runner.Runs();
+    EXPECT_EQ(runs.at(3), "gsettings set org.gnome.desktop.background picture-options 'wallpaper'");
+    EXPECT_EQ(runs.back(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Picture));
+    for (const std::string& run : runs)
+        EXPECT_EQ(run.find("set org.gnome.desktop.background picture-uri-dark"), std::string::npos) << run;
+}
+
+TEST_F(GSettings, TheSameFileShownAlreadyIsHandedUnderItsTwinName)
+{
+    ShownUri = FileUri(Picture);
+    TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Centred());
+    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Twin));
+    EXPECT_EQ(Inode(Twin), Inode(Picture)) << "a hard link, not a copy";
+    // Shown under the twin now: the next change hands the file's own name.
+    ShownUri = FileUri(Twin);
+    Runner.Log.clear();
+    TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Centred());
+    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Picture));
+}
+
+TEST_F(GSettings, NoPictureShowsTheColourAlone)
+{
+    TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Empty());
+    const std::string s = "gsettings set org.gnome.desktop.background ";
+    EXPECT_EQ(Runner.Runs(), (Lines{s + "color-shading-type 'solid'", s + "primary-color '#0080a0'",
+                                    s + "picture-options 'none'",
+                                    "gsettings writable org.gnome.desktop.background picture-uri-dark",
+                                    s + "picture-uri-dark ''", s + "picture-uri ''"}));
+}
+
+TEST_F(GSettings, CinnamonAndMateUseTheirSchemas)
+{
+    TGSettingsBackend(Runner, CinnamonBackgroundSchema()).Apply(Tiled());
+    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.cinnamon.desktop.background picture-uri " + Uri(Picture));
+    EXPECT_EQ(Runner.Runs().size(), 5u) << "no dark key asked for";
+
+    Runner.Log.clear();
+    ShownUri = "/elsewhere.png";
+    TGSettingsBackend(Runner, MateBackgroundSchema()).Apply(Centred());
+    EXPECT_EQ(Runner.Runs().front(), "gsettings get org.mate.background picture-filename");
+    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.mate.background picture-filename " + VariantString(Picture));
+    EXPECT_NE(Runner.Runs().back().find("My Pic\\'s/Quindle.bmp"), std::string::npos) << "a plain, quoted path";
+
+    Runner.Log.clear();
+    TGSettingsBackend(Runner, MateBackgroundSchema()).Apply(Empty());
+    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.mate.background picture-filename ''");
+    for (const std::string& run : Runner.Runs())
+        EXPECT_EQ(run.find("picture-options"), std::string::npos) << "MATE has no 'none' placement";
+}
+
+TEST_F(GSettings, ARefusedSettingIsRaised)
+{
+    Runner.Answer = [](const TArgv& argv) {
+        return argv[1] == "set" ? TCommandResult{1, "", "The key is not writable\n"} : Output("''\n");
+    };
+    try {
+        TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Centred());
+        FAIL() << "no error raised";
+    } catch (const ECommandError& e) {
+        EXPECT_STREQ(e.what(), "gsettings failed (exit status 1): The key is not writable");
+    }
+}
+
+// --- KDE Plasma -----------------------------------------------------------
+
+TEST_F(CommandBackend, PlasmaSendsOneScriptForEveryDesktop)
+{
+    TPlasmaBackend(Runner).Apply(Centred());
+    ASSERT_EQ(Runner.Runs().size(), 1u);
+    const std::string prefix = "dbus-send --session --print-reply --reply-timeout=15000 --dest=org.kde.plasmashell "
+                               "/PlasmaShell org.kde.PlasmaShell.evaluateScript string:";
+    ASSERT_EQ(Runner.Runs()[0].rfind(prefix, 0), 0u);
+    const std::string script = Runner.Runs()[0].substr(prefix.size());
+    EXPECT_EQ(script, TPlasmaBackend::Script(Centred(), Twin));
+    EXPECT_NE(script.find("var fillMode = 6;"), std::string::npos);
+    EXPECT_NE(script.find("var colour = \"#0080a0\";"), std::string::npos);
+    EXPECT_NE(script.find("var uri = " + ScriptString(FileUri(Picture))), std::string::npos);
+    EXPECT_NE(script.find("var twinUri = " + ScriptString(FileUri(Twin))), std::string::npos);
+    EXPECT_NE(script.find("d.wallpaperPlugin = \"org.kde.image\""), std::string::npos);
+    EXPECT_EQ(Inode(Twin), Inode(Picture)) << "the twin the script may hand over exists";
+
+    EXPECT_NE(TPlasmaBackend::Script(Tiled(), Twin).find("var fillMode = 3;"), std::string::npos);
+    const std::string colourOnly = TPlasmaBackend::Script(Empty(), "");
+    EXPECT_NE(colourOnly.find("d.wallpaperPlugin = \"org.kde.color\""), std::string::npos);
+    EXPECT_EQ(colourOnly.find("org.kde.image"), std::string::npos);
+}
+
+TEST_F(CommandBackend, PlasmaScriptErrorIsRaised)
+{
+    Runner.Answer = [](const TArgv&) {
+        return TCommandResult{1, "", "Error org.freedesktop.DBus.Error.Failed: Widgets are locked\n"};
+    };
+    try {
+        TPlasmaBackend(Runner).Apply(Centred());
+        FAIL() << "no error raised";
+    } catch (const ECommandError& e) {
+        EXPECT_STREQ(e.what(), "dbus-send failed (exit status 1): Error org.freedesktop.DBus.Error.Failed: "
+                               "Widgets are locked");
+    }
+}
+
+// --- XFCE -----------------------------------------------------------------
+
+class Xfce : public CommandBackend {
+protected:
+    std::string Listing;
+    void SetUp() override
+    {
+        Listing = "/backdrop/screen0/monitorVirtual1/workspace0/color-style   0\n"
+                  "/backdrop/screen0/monitorVirtual1/workspace0/last-image    /usr/share/backgrounds/a.png\n"
+                  "/backdrop/screen0/monitorVirtual1/workspace1/last-image    " + Picture + "\n"
+                  "/backdrop/single-workspace-mode                            true\n";
+        Runner.Answer = [this](const TArgv& argv) { return Output(argv.size() == 5 ? Listing : ""); };
+    }
+    static Lines SettingsOf(const std::string& prefix, const std::string& style)
+    {
+        const std::string q = "xfconf-query -c xfce4-desktop -p " + prefix;
+        return {q + "/color-style -n -t int -s 0",
+                q + "/rgba1 -n -t double -t double -t double -t double -s 0.000000 -s 0.501961 -s 0.627451 -s 1.000000",
+                q + "/image-style -n -t int -s " + style};
+    }
+};
+
+TEST_F(Xfce, EveryMonitorAndWorkspaceGetsPictureStyleAndColour)
+{
+    TXfceBackend(Runner).Apply(Tiled());
+    const std::string w0 = "/backdrop/screen0/monitorVirtual1/workspace0";
+    const std::string w1 = "/backdrop/screen0/monitorVirtual1/workspace1";
+    // One workspace shows the file already: the twin is handed everywhere.
+    Lines expected{"xfconf-query -c xfce4-desktop -l -v"};
+    for (const std::string& prefix : {w0, w1}) {
+        for (const std::string& line : SettingsOf(prefix, "2"))
+            expected.push_back(line);
+        expected.push_back("xfconf-query -c xfce4-desktop -p " + prefix + "/last-image -n -t string -s " + Twin);
+    }
+    EXPECT_EQ(Runner.Runs(), expected);
+}
+
+TEST_F(Xfce, OlderImagePathSettingsCentredAndNoPicture)
+{
+    Listing = "/backdrop/screen0/monitor0/image-path  /old.png\n";
+    TXfceBackend(Runner).Apply(Centred());
+    EXPECT_EQ(Runner.Runs().at(3), "xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitor0/image-style -n -t int -s 1");
+    EXPECT_EQ(Runner.Runs().back(),
+              "xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitor0/image-path -n -t string -s " + Picture);
+
+    Runner.Log.clear();
+    TXfceBackend(Runner).Apply(Empty());
+    Lines expected{"xfconf-query -c xfce4-desktop -l -v"};
+    for (const std::string& line : SettingsOf("/backdrop/screen0/monitor0", "0"))
+        expected.push_back(line);
+    EXPECT_EQ(Runner.Runs(), expected) << "no picture: style none, the picture setting left as it is";
+}
+
+TEST_F(Xfce, NoBackdropSettingsOrARefusalIsRaised)
+{
+    Listing = "/desktop-icons/style  2\n";
+    EXPECT_THROW(TXfceBackend(Runner).Apply(Centred()), ECommandError);
+
+    Runner.Answer = [](const TArgv& argv) {
+        if (argv.size() == 5)
+            return Output("/backdrop/screen0/monitor0/workspace0/last-image  /a.png\n");
+        return TCommandResult{1, "", "Property does not exist\n"};
+    };
+    EXPECT_THROW(TXfceBackend(Runner).Apply(Centred()), ECommandError);
+}
+
+// --- LXQt and LXDE --------------------------------------------------------
+
+TEST_F(CommandBackend, PcmanfmHandsTheFileAndModeAlternatingNames)
+{
+    TPcmanfmBackend lxqt(Runner, "pcmanfm-qt");
+    lxqt.Apply(Centred());
+    lxqt.Apply(Tiled());
+    lxqt.Apply(Empty());
+    lxqt.Apply(Centred());
+    EXPECT_EQ(Runner.Runs(), (Lines{"pcmanfm-qt --set-wallpaper=" + Picture + " --wallpaper-mode=center",
+                                    "pcmanfm-qt --set-wallpaper=" + Twin + " --wallpaper-mode=tile",
+                                    "pcmanfm-qt --wallpaper-mode=color",
+                                    "pcmanfm-qt --set-wallpaper=" + Picture + " --wallpaper-mode=center"}));
+
+    Runner.Log.clear();
+    Runner.Answer = [](const TArgv&) { return TCommandResult{2, "", "cannot connect to the desktop\n"}; };
+    EXPECT_THROW(TPcmanfmBackend(Runner, "pcmanfm").Apply(Tiled()), ECommandError);
+    EXPECT_EQ(Runner.Runs(), (Lines{"pcmanfm --set-wallpaper=" + Picture + " --wallpaper-mode=tile"}));
+}
+
+// --- sway and wlroots -----------------------------------------------------
+
+class Sway : public CommandBackend {
+protected:
+    std::vector<int> Swaybgs;  // process ids that are swaybg
+    std::vector<long> Pauses;
+    std::string PidFile = Folder / "swaybg.pid";
+
+    // sway takes a name with blanks, not one with quotes.
+    void SetUp() override { Picture = Folder.Write("Sway Pictures/Quindle.bmp", PatternBitmap(2, 2)); }
+
+    TSwayBackend Make(bool ipc)
+    {
+        return TSwayBackend(
+            Runner, ipc, PidFile,
+            [this](int pid) { return std::find(Swaybgs.begin(), Swaybgs.end(), pid) != Swaybgs.end(); },
+            [this](std::chrono::milliseconds pause) {
+                Pauses.push_back(pause.count());
+                Runner.Log.push_back("pause");
+            });
+    }
+};
+
+TEST_F(Sway, ABridgingSwaybgShowsWhileSwayReplacesItsOwn)
+{
+    Make(true).Apply(Centred());
+    EXPECT_EQ(Runner.Log, (Lines{"start swaybg -o * -c #0080a0 -i " + Picture + " -m center", "pause",
+                                 "run swaymsg output * bg \"" + Picture + "\" center #0080a0",
+                                 "end 4000 after 2000"}));
+    Runner.Log.clear();
+    Make(true).Apply(Empty());
+    EXPECT_EQ(Runner.Log, (Lines{"start swaybg -o * -c #0080a0 -m solid_color", "pause",
+                                 "run swaymsg output * bg #0080a0 solid_color", "end 4001 after 2000"}));
+    EXPECT_EQ(TSwayBackend::SwayCommand(Tiled()), "output * bg \"" + Picture + "\" tile #0080a0");
+}
+
+TEST_F(Sway, RefusalsEndTheBridgeAndAreRaised)
+{
+    Runner.Answer = [](const TArgv&) { return TCommandResult{2, "", "Error: Invalid output\n"}; };
+    EXPECT_THROW(Make(true).Apply(Centred()), ECommandError);
+    EXPECT_EQ(Runner.Log.back(), "end 4000 after 0");
+
+    // A name sway would expand or split is refused before anything runs.
+    Runner.Log.clear();
+    for (const char* name : {"/a/$HOME.bmp", "/a/b;exit.bmp", "/a/\"q\".bmp", "/a/it's.bmp", "/a/*.bmp", "/a/`x`.bmp"})
+        EXPECT_THROW(Make(true).Apply({name, false, Teal}), EQuindleError) << name;
+    EXPECT_TRUE(Runner.Log.empty());
+
+    // Without swaybg to bridge, sway's command still serves.
+    Runner.RefuseStart = true;
+    Runner.Answer = [](const TArgv&) { return Output("[ { \"success\": true } ]"); };
+    Make(true).Apply(Centred());
+    EXPECT_EQ(Runner.Log.back(), "run swaymsg output * bg \"" + Picture + "\" center #0080a0");
+}
+
+TEST_F(Sway, OnOtherCompositorsEachSwaybgOfOursReplacesTheLastOne)
+{
+    Make(false).Apply(Centred());
+    EXPECT_EQ(Runner.Log, (Lines{"start swaybg -o * -c #0080a0 -i " + Picture + " -m center"}));
+    Swaybgs = {4000};
+    Runner.Log.clear();
+    Make(false).Apply(Tiled());  // a new backend, as after a restart of the program: the file tells
+    EXPECT_EQ(Runner.Log, (Lines{"start swaybg -o * -c #0080a0 -i " + Picture + " -m tile", "end 4000 after 2000"}));
+    // A kept id that is no longer a swaybg (ids are reused) is left alone.
+    Swaybgs.clear();
+    Runner.Log.clear();
+    Make(false).Apply(Empty());
+    EXPECT_EQ(Runner.Log, (Lines{"start swaybg -o * -c #0080a0 -m solid_color"}));
+    EXPECT_TRUE(Pauses.empty()) << "the replaced one ends later; nothing waits here";
+
+    Runner.RefuseStart = true;
+    EXPECT_THROW(Make(false).Apply(Centred()), ECommandError);
+}
+
+// --- a hung helper -----------------------------------------------------
+
+TEST_F(CommandBackend, AHelperThatTimesOutIsRaisedByEveryBackend)
+{
+    Runner.Answer = [](const TArgv& argv) -> TCommandResult {
+        throw ECommandError(argv[0] + " did not finish within 10 s and was stopped");
+    };
+    TGSettingsBackend gnome(Runner, GnomeBackgroundSchema());
+    TPlasmaBackend plasma(Runner);
+    TXfceBackend xfce(Runner);
+    TPcmanfmBackend lxqt(Runner, "pcmanfm-qt");
+    for (IDesktopBackend* backend : std::initializer_list<IDesktopBackend*>{&gnome, &plasma, &xfce, &lxqt})
+        EXPECT_THROW(backend->Apply(Centred()), ECommandError);
+}
+
+}  // namespace
