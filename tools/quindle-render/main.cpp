@@ -1,6 +1,8 @@
 // quindle-render: try a wallpaper style on a picture without touching the desktop.
 #include <iostream>
 
+#include "platform/linux/desktop/uProcessRunner.h"
+#include "platform/linux/desktop/uXcbScreen.h"
 #include "platform/linux/uLinuxSystemInfo.h"
 #include "platform/uPlatform.h"
 #include "tools/quindle-render/uRenderCommand.h"
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
         // settings are neither read nor written.
         auto platform = std::make_unique<qr::TPlatform>();
         platform->SystemService = std::make_unique<qr::TLinuxSystemInfo>();
+        platform->ScreenService = std::make_unique<qr::TXcbScreen>(std::make_shared<qr::TProcessRunner>());
         qr::InstallPlatform(std::move(platform));
         return qr::RunRenderCommand({argv + 1, argv + argc}, std::cout, std::cerr);
     } catch (const std::exception& e) {
