@@ -31,6 +31,34 @@ struct TPositions {
     std::int64_t Numerator(int i, int j) const { return (2 * std::int64_t{i} + 1) * Source - (2 * std::int64_t{j} + 1) * Target; }
 };
 
+// Lanczos3, sinc(x) sinc(x/3) for |x| < 3, over the taps lo to hi of target
+// i. x falls by the same step from tap to tap, so the sine of pi x / 3
+// follows by rotation (four multiplications a tap instead of a sine), and
+// sin(pi x) = s (3 - 4 s^2) from it.
+void AddLanczosWeights(const TPositions& pos, int i, int lo, int hi, std::vector<double>& out)
+{
+    constexpr double Third = std::numbers::pi / 3;
+    const double step = Third * 2.0 * static_cast<double>(pos.Target) / pos.Denominator;
+    const double stepSin = std::sin(step), stepCos = std::cos(step);
+    const double first = Third * static_cast<double>(pos.Numerator(i, lo)) / pos.Denominator;
+    double s = std::sin(first), c = std::cos(first);
+    for (int j = lo; j <= hi; ++j) {
+        const std::int64_t n = pos.Numerator(i, j);
+        const double x = static_cast<double>(n) / pos.Denominator;
+        double w = 0;
+        if (n == 0) {
+            w = 1;
+        } else if (std::abs(x) < 3) {
+            const double t = Third * x;
+            w = s * (3 - 4 * s * s) * s / (3 * t * t);
+        }
+        out.push_back(w);
+        const double next = s * stepCos - c * stepSin;
+        c = c * stepCos + s * stepSin;
+        s = next;
+    }
+}
+
 TWindow WindowOf(const TPositions& pos, int i, TResampleFilter filter, double radius)
 {
     const int sourceSize = static_cast<int>(pos.Source);
@@ -53,12 +81,20 @@ TWindow WindowOf(const TPositions& pos, int i, TResampleFilter filter, double ra
 
     TWindow window;
     window.Lo = lo;
-    double sum = 0;
-    for (int j = lo; j <= hi; ++j) {
-        const double w = FilterKernel(filter, static_cast<double>(pos.Numerator(i, j)) / pos.Denominator);
-        window.Weights.push_back(w);
-        sum += w;
+    window.Weights.reserve(static_cast<std::size_t>(hi - lo + 1));
+    if (filter == TResampleFilter::Box) {
+        // 1 for -0.5 < x <= 0.5, decided on the exact numerator.
+        const double half = pos.Denominator / 2;
+        for (int j = lo; j <= hi; ++j) {
+            const double n = static_cast<double>(pos.Numerator(i, j));
+            window.Weights.push_back(n > -half && n <= half ? 1.0 : 0.0);
+        }
+    } else {
+        AddLanczosWeights(pos, i, lo, hi, window.Weights);
     }
+    double sum = 0;
+    for (double w : window.Weights)
+        sum += w;
     if (!(sum > 1e-9)) {
         // Unreachable with a radius of at least 0.5 (the nearest pixel is in
         // every window with a weight above one half); kept as a safe answer.
@@ -99,20 +135,6 @@ double EffectiveRadius(TResampleFilter filter, double radius)
     if (!(radius >= MinRadius && radius <= MaxRadius))
         throw EResampleError("the support radius of a resampling must be 0 (the filter's own) or lie within 0.5 to 64");
     return radius;
-}
-
-double FilterKernel(TResampleFilter filter, double x)
-{
-    if (filter == TResampleFilter::Box)
-        return x > -0.5 && x <= 0.5 ? 1.0 : 0.0;
-    if (x == 0)
-        return 1.0;
-    if (std::abs(x) >= 3)
-        return 0.0;
-    // sinc(x) * sinc(x/3) with one sine: sin(pi x) = s (3 - 4 s^2), s = sin(pi x / 3).
-    const double third = std::numbers::pi * x / 3;
-    const double s = std::sin(third);
-    return s * (3 - 4 * s * s) * s / (3 * third * third);
 }
 
 TResampleAxis BuildResampleAxis(int sourceSize, int targetSize, TResampleFilter filter, double radius, int tapAlign)

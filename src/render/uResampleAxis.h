@@ -22,9 +22,6 @@ constexpr int VerticalShift = WeightBits + IntermediateBits;
 // not 0 and not within [0.5, 64].
 double EffectiveRadius(TResampleFilter filter, double radius);
 
-// The kernel at x (in target pixel units, already scaled when shrinking).
-double FilterKernel(TResampleFilter filter, double x);
-
 // For each target position i, Taps consecutive weights starting at source
 // index First[i]; the weights of a window sum to exactly ResampleFixed::One.
 // Every window holds Taps entries (a multiple of the alignment asked for) so

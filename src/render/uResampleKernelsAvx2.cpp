@@ -110,9 +110,9 @@ void HorizontalRows(const std::uint8_t* const* sources, std::int16_t* const* tar
                 const __m128i odd = _mm256_extracti128_si256(packed, 1);
                 const std::size_t at = 3 * static_cast<std::size_t>(x);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(targets[2 * q] + at), even);
-                _mm_storeh_pd(reinterpret_cast<double*>(targets[2 * q + 2] + at), _mm_castsi128_pd(even));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(targets[2 * q + 2] + at), _mm_unpackhi_epi64(even, even));
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(targets[2 * q + 1] + at), odd);
-                _mm_storeh_pd(reinterpret_cast<double*>(targets[2 * q + 3] + at), _mm_castsi128_pd(odd));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(targets[2 * q + 3] + at), _mm_unpackhi_epi64(odd, odd));
             }
         }
         x0 = x1;

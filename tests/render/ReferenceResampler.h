@@ -94,12 +94,16 @@ inline TBitmap SyntheticPhoto(int width, int height, std::uint32_t seed = 1)
 {
     TBitmap bitmap;
     bitmap.SetSize(width, height);
+    std::vector<double> wave(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        wave[static_cast<std::size_t>(x)] = 70 * std::sin(x / 9.0);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = bitmap.Scanline(y);
+        const double swell = std::cos(y / 13.0);
         for (int x = 0; x < width; ++x, p += 3) {
             seed = seed * 1664525u + 1013904223u;
             const double noise = static_cast<double>((seed >> 24) % 25) - 12;
-            const double base = 120 + 70 * std::sin(x / 9.0) * std::cos(y / 13.0);
+            const double base = 120 + wave[static_cast<std::size_t>(x)] * swell;
             const bool block = ((x / 7) + (y / 5)) % 4 == 0;
             const double v[3] = {base * 0.6 + 90.0 * x / std::max(1, width) + noise, base + noise,
                                  255.0 - base + 40.0 * y / std::max(1, height) - noise};
@@ -131,6 +135,14 @@ inline int MaxChannelDifference(const TBitmap& a, const TBitmap& b)
     return worst;
 }
 
-inline bool SamePixels(const TBitmap& a, const TBitmap& b) { return MaxChannelDifference(a, b) == 0; }
+inline bool SamePixels(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (!std::equal(a.Scanline(y), a.Scanline(y) + 3 * a.Width(), b.Scanline(y)))
+            return false;
+    return true;
+}
 
 }  // namespace qr::test
