@@ -33,6 +33,7 @@ test: build
 bench: build
 	@if [ -x $(BUILD)/bench/bench_options ]; then $(BUILD)/bench/bench_options; fi
 	@if [ -x $(BUILD)/bench/bench_decode ]; then $(BUILD)/bench/bench_decode; fi
+	@if [ -x $(BUILD)/bench/bench_resample ]; then $(BUILD)/bench/bench_resample; fi
 
 clean:
 	@rm -rf $(BUILD)
