@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/linux/uCanberraSoundPlayer.h"
 #include "platform/linux/uFlockInstanceLock.h"
 #include "platform/linux/uLinuxSystemInfo.h"
 #include "platform/linux/uRuntimeFolder.h"
@@ -60,6 +61,7 @@ std::unique_ptr<TPlatform> CreateLinuxPlatform(bool keepOnly)
     platform->InstanceLockService = std::make_unique<TFlockInstanceLock>(runtime);
     platform->ChannelService =
         std::make_unique<TSocketInstanceChannel>(runtime + "/" + InstanceName + ".socket");
+    platform->SoundService = std::make_unique<TCanberraSoundPlayer>();
     return platform;
 }
 
