@@ -59,25 +59,36 @@ TEST_F(CanberraSoundPlayer, PlaysFilesAndFallsBackToTheThemeSound)
         EXPECT_EXIT(
             {
                 UseHome(true);
-                TCanberraSoundPlayer player;
-                player.PlayAsync(name);
-                std::exit(player.WaitIdle() == 0 ? 0 : 1);
+                int result = 0;
+                {
+                    TCanberraSoundPlayer player;
+                    player.PlayAsync(name);
+                    result = player.WaitIdle();
+                }
+                std::exit(result == 0 ? 0 : 1);
             },
             testing::ExitedWithCode(0), "")
             << "'" << name << "' plays (the file, or the theme's bell)";
     }
 }
 
-TEST_F(CanberraSoundPlayer, ANewSoundReplacesTheOneStillPlaying)
+TEST_F(CanberraSoundPlayer, SoundsInQuickSuccessionAndAnEndWhilePlaying)
 {
     const std::string sound = Home.Write("chime.wav", WavBytes());
     EXPECT_EXIT(
         {
             UseHome(true);
-            TCanberraSoundPlayer player;
-            for (int i = 0; i < 20; ++i)
-                player.PlayAsync(sound);
-            std::exit(player.WaitIdle() == 0 ? 0 : 1);
+            int result = 0;
+            {
+                TCanberraSoundPlayer player;
+                for (int i = 0; i < 20; ++i) {
+                    player.PlayAsync(sound);
+                    if (i % 5 == 0)
+                        result |= player.WaitIdle();
+                }
+                result |= player.WaitIdle();
+            }  // and is destroyed while the last one plays
+            std::exit(result == 0 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -90,12 +101,14 @@ TEST_F(CanberraSoundPlayer, WithoutASoundDeviceNothingIsReported)
             UseHome(false);
             // No device at all, whatever the machine has.
             Home.Write(".asoundrc", "pcm.!default { type hw card 99 }\n");
-            TCanberraSoundPlayer player;
-            player.PlayAsync(sound);
-            player.PlayAsync("");
-            player.WaitIdle();
-            player.PlayAsync(sound);
-            std::exit(0);  // the destructor runs with a request perhaps pending
+            {
+                TCanberraSoundPlayer player;
+                player.PlayAsync(sound);
+                player.PlayAsync("");
+                player.WaitIdle();
+                player.PlayAsync(sound);
+            }  // destroyed with a request perhaps still waiting
+            std::exit(0);
         },
         testing::ExitedWithCode(0), "");
 }
