@@ -509,14 +509,6 @@ const TSample Samples[] = {
 
 }  // namespace
 
-std::vector<std::string> SamplePictureNames()
-{
-    std::vector<std::string> names;
-    for (const TSample& s : Samples)
-        names.emplace_back(s.Name);
-    return names;
-}
-
 bool WriteSamplePictures(const std::string& folder)
 {
     for (const TSample& s : Samples) {

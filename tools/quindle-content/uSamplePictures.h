@@ -1,12 +1,8 @@
 #pragma once
 // The seventeen sample pictures of the first start, painted from scratch.
 #include <string>
-#include <vector>
 
 namespace qr::content {
-
-// The file names, in the order of the sample list.
-std::vector<std::string> SamplePictureNames();
 
 // Paints every picture and writes it into folder as a JPEG of quality 85;
 // false when a file cannot be written.
