@@ -1,10 +1,13 @@
 #include "fuzz/uFuzzEntry.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
+#include "platform/uText.h"
 #include "render/formats/uFormatRegistry.h"
 #include "render/uImageErrors.h"
+#include "render/uSoundCollectionManager.h"
 
 namespace qr::fuzz {
 
@@ -36,6 +39,26 @@ void RunIdentify(TBytes data)
         TImageProperties props;
         entry->Format->ReadImageProperties(data, props);
     }
+}
+
+void RunSoundList(TBytes data)
+{
+    TSoundCollectionManager sounds;
+    sounds.LoadFromText(data);
+    std::set<std::string> seen;
+    for (const std::string& name : sounds.List())
+        if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos || !seen.insert(UpperCase(name)).second)
+            throw std::logic_error("the sound list kept " + name);
+}
+
+void RunKey(std::string_view key, TBytes data)
+{
+    if (key == "identify")
+        RunIdentify(data);
+    else if (key == "slt")
+        RunSoundList(data);
+    else
+        RunFormat(key, data);
 }
 
 }  // namespace qr::fuzz

@@ -16,4 +16,11 @@ void RunFormat(std::string_view key, TBytes data);
 // header reader: what reading the facts of an unknown file does.
 void RunIdentify(TBytes data);
 
+// A sound list file read into a sound list: whatever the bytes, the reading
+// ends within its bounds and the list holds no line break and no name twice.
+void RunSoundList(TBytes data);
+
+// What the target of this key runs: "identify", "slt", or a format's key.
+void RunKey(std::string_view key, TBytes data);
+
 }  // namespace qr::fuzz

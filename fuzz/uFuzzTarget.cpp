@@ -1,17 +1,12 @@
-// One libFuzzer target; the build makes one per format key (QR_FUZZ_KEY), and
-// one for content identification (key "identify").
+// One libFuzzer target; the build makes one per format key (QR_FUZZ_KEY), one
+// for content identification (key "identify") and one for the sound list
+// reader (key "slt").
 #include <cstdint>
-#include <string_view>
 
 #include "fuzz/uFuzzEntry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view key = QR_FUZZ_KEY;
-    const qr::TBytes bytes(data, size);
-    if (key == "identify")
-        qr::fuzz::RunIdentify(bytes);
-    else
-        qr::fuzz::RunFormat(key, bytes);
+    qr::fuzz::RunKey(QR_FUZZ_KEY, qr::TBytes(data, size));
     return 0;
 }

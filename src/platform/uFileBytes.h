@@ -13,12 +13,15 @@ namespace qr {
 
 class TFileBytes {
 public:
-    // Raises EOSError when the file cannot be opened or read.
-    explicit TFileBytes(const std::string& fileName);
+    // Raises EOSError when the file cannot be opened or read. At most
+    // maxBytes are read: the rest of a larger file is left (see Truncated).
+    explicit TFileBytes(const std::string& fileName, std::size_t maxBytes = SIZE_MAX);
     TFileBytes(const TFileBytes&) = delete;
     TFileBytes& operator=(const TFileBytes&) = delete;
 
     std::span<const std::uint8_t> Bytes() const { return {FData, FSize}; }
+    // True when the file was longer than the bytes read.
+    bool Truncated() const { return FTruncated; }
 
     // True for an existing file that is not a folder.
     static bool FileExists(const std::string& fileName);
@@ -27,6 +30,7 @@ private:
     std::unique_ptr<std::uint8_t[]> FBuffer;
     const std::uint8_t* FData = nullptr;
     std::size_t FSize = 0;
+    bool FTruncated = false;
 };
 
 }  // namespace qr

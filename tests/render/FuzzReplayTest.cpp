@@ -33,12 +33,7 @@ void ReplayTree(const fs::path& root)
                 continue;
             const auto bytes = ReadAll(file.path());
             SCOPED_TRACE(file.path().string());
-            EXPECT_NO_THROW({
-                if (key == "identify")
-                    qr::fuzz::RunIdentify(bytes);
-                else
-                    qr::fuzz::RunFormat(key, bytes);
-            });
+            EXPECT_NO_THROW(qr::fuzz::RunKey(key, bytes));
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/linux/desktop/uLinuxDesktopWallpaper.h"
 #include "platform/linux/desktop/uProcessRunner.h"
 #include "platform/linux/desktop/uXcbScreen.h"
+#include "platform/linux/uCanberraSoundPlayer.h"
 #include "platform/linux/uFlockInstanceLock.h"
 #include "platform/linux/uLinuxSystemInfo.h"
 #include "platform/linux/uRuntimeFolder.h"
@@ -70,6 +71,7 @@ std::unique_ptr<TPlatform> CreateLinuxPlatform(bool keepOnly)
     platform->WallpaperService = std::make_unique<TLinuxDesktopWallpaper>(
         *platform->RegistryService, ProbeDesktopSession,
         [runner, runtime](TDesktopBackendKind kind) { return MakeDesktopBackend(kind, *runner, runtime); });
+    platform->SoundService = std::make_unique<TCanberraSoundPlayer>();
     return platform;
 }
 
