@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -31,7 +32,7 @@ private:
 
 }  // namespace
 
-TFileBytes::TFileBytes(const std::string& fileName)
+TFileBytes::TFileBytes(const std::string& fileName, std::size_t limit)
 {
     // Opened without blocking so that a named pipe or a device given as a
     // picture is refused at once instead of waiting for a writer.
@@ -46,7 +47,7 @@ TFileBytes::TFileBytes(const std::string& fileName)
     if (!S_ISREG(st.st_mode))
         throw EOSError("not a regular file: " + fileName, EINVAL);
 
-    const auto capacity = static_cast<std::size_t>(st.st_size);
+    const auto capacity = std::min(static_cast<std::size_t>(st.st_size), limit);
     FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity ? capacity : 1);
     // The size may change while we read; what was read is what we have.
     std::size_t done = 0;
@@ -62,6 +63,15 @@ TFileBytes::TFileBytes(const std::string& fileName)
     }
     FData = FBuffer.get();
     FSize = done;
+    if (done == limit) {
+        // Whether anything follows the part that was let through.
+        char probe = 0;
+        ssize_t n = 0;
+        do
+            n = ::read(fd.Get(), &probe, 1);
+        while (n < 0 && errno == EINTR);
+        FWhole = n == 0;
+    }
 }
 
 bool TFileBytes::FileExists(const std::string& fileName)

@@ -13,12 +13,15 @@ namespace qr {
 
 class TFileBytes {
 public:
-    // Raises EOSError when the file cannot be opened or read.
-    explicit TFileBytes(const std::string& fileName);
+    // Reads at most limit bytes. Raises EOSError when the file cannot be
+    // opened or read, or is not a regular file.
+    explicit TFileBytes(const std::string& fileName, std::size_t limit = SIZE_MAX);
     TFileBytes(const TFileBytes&) = delete;
     TFileBytes& operator=(const TFileBytes&) = delete;
 
     std::span<const std::uint8_t> Bytes() const { return {FData, FSize}; }
+    // False when the file holds more than the limit let through.
+    bool Whole() const { return FWhole; }
 
     // True for an existing file that is not a folder.
     static bool FileExists(const std::string& fileName);
@@ -27,6 +30,7 @@ private:
     std::unique_ptr<std::uint8_t[]> FBuffer;
     const std::uint8_t* FData = nullptr;
     std::size_t FSize = 0;
+    bool FWhole = true;
 };
 
 }  // namespace qr
