@@ -33,6 +33,7 @@ test: build
 bench: build
 	@if [ -x $(BUILD)/bench/bench_options ]; then $(BUILD)/bench/bench_options; fi
 	@if [ -x $(BUILD)/bench/bench_decode ]; then $(BUILD)/bench/bench_decode; fi
+	@if [ -x $(BUILD)/bench/bench_collection ]; then $(BUILD)/bench/bench_collection; fi
 
 clean:
 	@rm -rf $(BUILD)
