@@ -169,12 +169,7 @@ void TCollectionList::LoadFromFile(const std::string& path)
     // before it is rewritten.
     FNeedsBackup = Resolved(path);
     try {
-        const TFileBytes file(path, MaxPackageBytes);
-        if (!file.Whole())
-            throw ECollectionError("the package file " + path + " is larger than " +
-                                   std::to_string(MaxPackageBytes >> 20) + " MB and is not read");
-        const auto bytes = file.Bytes();
-        ReadText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ReadText(AsText(*ReadCollectionFile(path)));
     } catch (const EOSError& e) {
         if (e.ErrorNumber() == ENOENT)
             FNeedsBackup.clear();

@@ -7,6 +7,7 @@
 #include "collection/uFormatOneReader.h"
 #include "collection/uImageFileInfo.h"
 #include "collection/uPackageText.h"
+#include "collection/uTextLines.h"
 #include "platform/uAtomicFile.h"
 #include "platform/uPlatform.h"
 #include "settings/uOptions.h"
@@ -71,7 +72,28 @@ std::string SampleListText(const std::string& programFolder)
 
 void WriteSampleList(const std::string& programFolder)
 {
-    WriteFileAtomically(programFolder + std::string(LegacyListName), SampleListText(programFolder));
+    const std::string fileName = programFolder + std::string(LegacyListName);
+    // A list already there is an older version's list, not yet imported:
+    // the samples are added to it, each once, rather than replacing it.
+    std::string text;
+    std::unordered_set<std::string> listed;
+    if (FileSizeOf(fileName) != -1) {
+        text = AsText(*ReadCollectionFile(fileName));
+        ForEachLine(text, [&](std::string_view line) {
+            listed.emplace(line);
+            return true;
+        });
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+            text += LineEnd;
+    }
+    ForEachLine(SampleListText(programFolder), [&](std::string_view line) {
+        if (!listed.contains(std::string(line))) {
+            text += line;
+            text += LineEnd;
+        }
+        return true;
+    });
+    WriteFileAtomically(fileName, text);
 }
 
 TLegacyImport ImportLegacyList(TCollectionList& list, const std::string& programFolder,

@@ -26,7 +26,9 @@ std::string PackageFileName(TOptions& options);
 
 // The text of "wallp.sl" naming the samples: program folder + sample, CR LF.
 std::string SampleListText(const std::string& programFolder);
-// Writes it as "wallp.sl" in the program folder, replacing any such file.
+// Writes that list as "wallp.sl" in the program folder. A "wallp.sl" already
+// there is an older version's list waiting to be imported: it is kept, and
+// the samples it does not name yet are added after its lines.
 void WriteSampleList(const std::string& programFolder);
 
 struct TLegacyImport {

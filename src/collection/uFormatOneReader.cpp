@@ -1,10 +1,8 @@
 #include "collection/uFormatOneReader.h"
 
-#include "collection/uCollectionError.h"
 #include "collection/uImageFileInfo.h"
 #include "collection/uPackageText.h"
 #include "collection/uTextLines.h"
-#include "platform/uFileBytes.h"
 
 namespace qr {
 
@@ -13,13 +11,7 @@ void TFormatOneReader::Read(const std::string& path)
     Files.clear();
     if (FileSizeOf(path) == -1)
         return;
-    const TFileBytes file(path, MaxPackageBytes);
-    if (!file.Whole())
-        throw ECollectionError("the list " + path + " is larger than " + std::to_string(MaxPackageBytes >> 20) +
-                               " MB and is not read");
-    const auto bytes = file.Bytes();
-    for (std::string& candidate :
-         LegacyListCandidates(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    for (std::string& candidate : LegacyListCandidates(AsText(*ReadCollectionFile(path))))
         if (FileSizeOf(candidate) != -1)
             Files.push_back(std::move(candidate));
 }

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+
+#include "collection/uCollectionError.h"
 
 namespace qr {
 
@@ -45,7 +48,28 @@ bool ParseInt32(std::string_view field, std::int32_t& value)
     return !field.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
+ECollectionError TooLarge(const std::string& path)
+{
+    return ECollectionError(path + " is larger than " + std::to_string(MaxPackageBytes >> 20) + " MB and is not read");
+}
+
 }  // namespace
+
+std::unique_ptr<TFileBytes> ReadCollectionFile(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > MaxPackageBytes && !ec)
+        throw TooLarge(path);
+    auto file = std::make_unique<TFileBytes>(path, MaxPackageBytes);
+    if (!file->Whole())
+        throw TooLarge(path);
+    return file;
+}
+
+std::string_view AsText(const TFileBytes& file)
+{
+    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
+}
 
 bool CanStoreName(std::string_view collectionName) { return !HasLineBreak(collectionName); }
 

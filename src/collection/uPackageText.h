@@ -6,10 +6,12 @@
 // so a file name cannot hold "|" or a line break, nor start with "*".
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "collection/uWallpaperImageList.h"
+#include "platform/uFileBytes.h"
 
 namespace qr {
 
@@ -19,6 +21,12 @@ inline constexpr std::size_t MaxPackageBytes = std::size_t{128} << 20;
 inline constexpr int MaxPackageItems = 1 << 21;  // collections and entries together
 
 inline constexpr std::string_view LineEnd = "\r\n";
+
+// A text file of the collection (the package or the legacy list), read
+// whole. Raises EOSError when it cannot be read, ECollectionError when it is
+// larger than MaxPackageBytes (known before it is read, where possible).
+std::unique_ptr<TFileBytes> ReadCollectionFile(const std::string& path);
+std::string_view AsText(const TFileBytes& file);
 
 bool CanStoreName(std::string_view collectionName);
 bool CanStoreFileName(std::string_view fileName);

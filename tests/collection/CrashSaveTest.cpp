@@ -33,21 +33,41 @@ TEST(CrashSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole)
     Fill(first, "First", 20000);
     Fill(second, "Second", 20000);
     const std::string firstText = first.WriteText(), secondText = second.WriteText();
-    first.SaveToFile(package);
 
+    // Kills land anywhere within a save: up to one save's time after the
+    // child reported one or two finished saves.
+    const auto started = std::chrono::steady_clock::now();
+    first.SaveToFile(package);
+    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     int seenFirst = 0, seenSecond = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 32; ++round) {
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int n = 0;; ++n)
+            ::close(saved[0]);
+            for (int n = 0;; ++n) {
                 (n % 2 ? first : second).SaveToFile(package);
+                if (::write(saved[1], "s", 1) != 1)
+                    ::_exit(1);
+            }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        ::close(saved[1]);
+        char done[2];
+        const ssize_t want = 1 + static_cast<ssize_t>(random() % 2);
+        ssize_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::read(saved[0], done, static_cast<std::size_t>(want - got));
+            ASSERT_GT(n, 0) << "the saving child ended";
+            got += n;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (saveTime.count() + 1)));
         ::kill(child, SIGKILL);
+        ::close(saved[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";

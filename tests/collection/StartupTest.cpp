@@ -63,6 +63,25 @@ TEST_F(StartupTest, TheSampleListNamesTheSeventeenSamplesInOrder)
     EXPECT_EQ(text.find("\\"), std::string::npos);
 }
 
+// An older version's list waiting for its import is not replaced by the samples.
+TEST_F(StartupTest, TheSampleListIsAddedToAListAlreadyThere)
+{
+    const std::string mine = Folder.Write("mine.jpg", Jpeg);
+    Folder.Write("wallp.sl", mine + "|old\r\n" + Sample(3, false));
+    WriteSampleList(ProgramFolder());
+    WriteSampleList(ProgramFolder());
+    std::string samples = SampleListText(ProgramFolder());
+    const std::string car2 = Sample(3, false) + "\r\n";
+    samples.erase(samples.find(car2), car2.size());
+    EXPECT_EQ(ReadFile(Legacy()), mine + "|old\r\n" + car2 + samples);
+
+    const std::string car = Sample(2);
+    Start(false);
+    EXPECT_EQ(Describe(List).substr(0, 10 + mine.size()), "[Default] " + mine);
+    EXPECT_EQ(List.Items(0).Images.Count(), 2);
+    EXPECT_EQ(List.Items(0).Images.Items(1).FileName, car);
+}
+
 TEST_F(StartupTest, FirstStartWithoutSamplesLeavesAnEmptyPackageAndADefaultCollection)
 {
     const TCollectionStartup result = Start(true);
