@@ -12,6 +12,7 @@
 
 #include "collection/CollectionTestSupport.h"
 #include "platform/uAtomicFile.h"
+#include "platform/uFileBytes.h"
 
 namespace qr::test {
 namespace {
@@ -72,7 +73,8 @@ TEST(CrashSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
 
-        const std::string content = ReadFile(package);
+        const qr::TFileBytes file(package);
+        const std::string_view content(reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size());
         ASSERT_TRUE(content == firstText || content == secondText)
             << "round " << round << ": " << content.size() << " bytes";
         (content == firstText ? seenFirst : seenSecond)++;
