@@ -34,6 +34,7 @@ bench: build
 	@if [ -x $(BUILD)/bench/bench_options ]; then $(BUILD)/bench/bench_options; fi
 	@if [ -x $(BUILD)/bench/bench_decode ]; then $(BUILD)/bench/bench_decode; fi
 	@if [ -x $(BUILD)/bench/bench_resample ]; then $(BUILD)/bench/bench_resample; fi
+	@if [ -x $(BUILD)/bench/bench_collection ]; then $(BUILD)/bench/bench_collection; fi
 
 clean:
 	@rm -rf $(BUILD)

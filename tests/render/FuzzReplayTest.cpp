@@ -28,6 +28,8 @@ void ReplayTree(const fs::path& root)
         if (!dir.is_directory())
             continue;
         const std::string key = dir.path().filename().string();
+        if (key == "qdl" || key == "wallpsl")
+            continue;  // the collection's readers: replayed by the collection tests
         for (const auto& file : fs::directory_iterator(dir.path())) {
             if (!file.is_regular_file())
                 continue;

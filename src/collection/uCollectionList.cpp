@@ -1,0 +1,201 @@
+#include "collection/uCollectionList.h"
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <unordered_set>
+
+#include "collection/uCollectionError.h"
+#include "collection/uPackageText.h"
+#include "collection/uTextLines.h"
+#include "platform/uAtomicFile.h"
+#include "platform/uFileBytes.h"
+
+namespace qr {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file a path designates, so that a load and a save through different
+// spellings or links are known to concern the same file.
+std::string Resolved(const std::string& path)
+{
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    if (ec)
+        resolved = fs::absolute(path, ec);
+    return ec ? path : resolved.string();
+}
+
+std::string BackupStem(const std::string& fileName)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return fileName + ".bad-" + stamp;
+}
+
+// Keeps the file under a new backup name and returns that name.
+std::string KeepAside(const std::string& fileName)
+{
+    const std::string stem = BackupStem(fileName);
+    for (int n = 1;; ++n) {
+        const std::string backup = n == 1 ? stem : stem + "-" + std::to_string(n);
+        try {
+            KeepFileAs(fileName, backup);
+            return backup;
+        } catch (const EOSError& e) {
+            if (e.ErrorNumber() != EEXIST || n == 1000)
+                throw;
+        }
+    }
+}
+
+}  // namespace
+
+bool TCollectionList::Add(std::unique_ptr<TWallpaperCollection>& collection)
+{
+    if (!collection || NameTaken(collection.get(), collection->Name))
+        return false;
+    FItems.push_back(std::move(collection));
+    return true;
+}
+
+bool TCollectionList::NameTaken(const TWallpaperCollection* collection, std::string_view name) const
+{
+    for (const auto& item : FItems)
+        if (item.get() != collection && item->Name == name)
+            return true;
+    return false;
+}
+
+TWallpaperCollection& TCollectionList::Items(int index) const
+{
+    TWallpaperCollection* collection = Current(index);
+    if (!collection)
+        throw ECollectionError("no collection at position " + std::to_string(index) + " of " +
+                               std::to_string(Count()));
+    return *collection;
+}
+
+TWallpaperCollection* TCollectionList::Current(int index) const
+{
+    return index >= 0 && index < Count() ? FItems[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+std::string TCollectionList::WriteText() const
+{
+    std::size_t size = 0;
+    for (const auto& collection : FItems) {
+        size += collection->Name.size() + 3;
+        for (int i = 0; i < collection->Images.Count(); ++i)
+            size += collection->Images.Items(i).FileName.size() + 48;
+    }
+    std::string text;
+    text.reserve(size);
+    for (const auto& collection : FItems) {
+        if (!CanStoreName(collection->Name))
+            throw ECollectionError("a package file cannot keep the collection name \"" + collection->Name +
+                                   "\": it holds a line break");
+        AppendHeaderLine(text, collection->Name);
+        const TWallpaperImageList& images = collection->Images;
+        for (int i = 0; i < images.Count(); ++i) {
+            const TImageData& entry = images.Items(i);
+            if (!CanStoreFileName(entry.FileName))
+                throw ECollectionError("a package file cannot keep the file name " + entry.FileName);
+            AppendEntryLine(text, entry);
+        }
+    }
+    return text;
+}
+
+void TCollectionList::ReadText(std::string_view text)
+{
+    Clear();
+    FLastRead = {};
+    const std::string_view readable = TextBeforeNul(text);
+    FLastRead.Incomplete = readable.size() != text.size();
+
+    // Names already in the list: the first collection of a name wins, as
+    // Add would decide, without a scan of the list for every header.
+    std::unordered_set<std::string_view> names;
+    TWallpaperImageList* receiving = nullptr;
+    bool dropping = false;
+    int items = 0;
+    ForEachLine(readable, [&](std::string_view line) {
+        if (items == MaxPackageItems) {
+            FLastRead.Incomplete = true;
+            return false;
+        }
+        if (line.empty())
+            return true;  // holds nothing, so nothing is lost
+        if (line[0] == '*') {
+            auto collection = std::make_unique<TWallpaperCollection>(std::string(line.substr(1)));
+            dropping = names.contains(collection->Name);
+            if (dropping) {
+                ++FLastRead.DroppedCollections;
+                receiving = nullptr;
+                return true;
+            }
+            receiving = &collection->Images;
+            FItems.push_back(std::move(collection));
+            names.insert(FItems.back()->Name);
+            ++items;
+            return true;
+        }
+        if (dropping)
+            return true;
+        auto entry = std::make_unique<TImageData>();
+        bool trailing = false;
+        if (!receiving || !ParseEntryLine(line, *entry, trailing)) {
+            ++FLastRead.SkippedLines;
+            return true;
+        }
+        FLastRead.TrimmedLines += trailing ? 1 : 0;
+        receiving->Add(std::move(entry));
+        ++items;
+        return true;
+    });
+}
+
+void TCollectionList::LoadFromFile(const std::string& path)
+{
+    Clear();
+    FLastRead = {};
+    // Until it is known to have been read whole, the file is kept aside
+    // before it is rewritten.
+    FNeedsBackup = Resolved(path);
+    try {
+        ReadText(AsText(*ReadCollectionFile(path)));
+    } catch (const EOSError& e) {
+        if (e.ErrorNumber() == ENOENT)
+            FNeedsBackup.clear();
+        throw;
+    }
+    if (!FLastRead.Damaged())
+        FNeedsBackup.clear();
+}
+
+void TCollectionList::SaveToFile(const std::string& path)
+{
+    const std::string text = WriteText();
+    FLastBackup.clear();
+    if (!FNeedsBackup.empty() && Resolved(path) == FNeedsBackup && TFileBytes::FileExists(FNeedsBackup)) {
+        FLastBackup = KeepAside(FNeedsBackup);
+        FNeedsBackup.clear();
+    }
+    WriteFileAtomically(path, text);
+}
+
+bool EnsureDefaultCollection(TCollectionList& list)
+{
+    if (list.Count() > 0)
+        return false;
+    auto collection = std::make_unique<TWallpaperCollection>("Default");
+    return list.Add(collection);
+}
+
+}  // namespace qr

@@ -1,0 +1,199 @@
+#include "platform/uAtomicFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <random>
+
+#include "platform/uQuindleError.h"
+
+namespace qr {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view TempMark = ".tmp-";
+constexpr int TempLetters = 8;
+
+class TFd {
+public:
+    explicit TFd(int fd = -1) : FFd(fd) {}
+    ~TFd() { Close(); }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+    // The result of close, which reports late write errors on some file systems.
+    int Close()
+    {
+        const int fd = FFd;
+        FFd = -1;
+        return fd >= 0 ? ::close(fd) : 0;
+    }
+
+private:
+    int FFd;
+};
+
+// The file that a name finally designates: symbolic links followed, so that
+// the link stays a link and its target gets the new content.
+fs::path Resolve(const std::string& fileName)
+{
+    fs::path path = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        path = fs::path(target).is_absolute() ? fs::path(target) : path.parent_path() / target;
+    }
+    return path;
+}
+
+fs::path Folder(const fs::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+std::string TempPrefix(const fs::path& target)
+{
+    return "." + target.filename().string() + std::string(TempMark);
+}
+
+std::string RandomLetters()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random(static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<std::uint64_t>(::getpid()) << 32)));
+    std::string letters;
+    for (int i = 0; i < TempLetters; ++i)
+        letters += Letters[random() % (sizeof Letters - 1)];
+    return letters;
+}
+
+// False with errno set when a write fails.
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Flushes the folder's entries; some file systems cannot, and the rename
+// has happened by then, so this is a best effort.
+void FlushFolder(const fs::path& folder)
+{
+    const TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+}
+
+// False with errno set when a read or a write fails.
+bool CopyInto(int from, int to)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n))))
+            return false;
+    }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes)
+{
+    const fs::path target = Resolve(fileName);
+    const fs::path folder = Folder(target);
+    const std::string what = "cannot save " + fileName;
+
+    // Created with the plain mode so that the kernel applies the umask.
+    fs::path temp;
+    int created = -1;
+    for (int attempt = 0; created < 0; ++attempt) {
+        temp = folder / (TempPrefix(target) + RandomLetters());
+        created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (created < 0 && (errno != EEXIST || attempt == 100))
+            throw EOSError(what, errno);
+    }
+    TFd fd(created);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd.Get(), old.st_mode & 07777);
+    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || fd.Close() != 0 ||
+        ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        fd.Close();
+        ::unlink(temp.c_str());
+        throw EOSError(what, error);
+    }
+    FlushFolder(folder);
+}
+
+void KeepFileAs(const std::string& fileName, const std::string& backup)
+{
+    const std::string what = "cannot keep " + fileName + " as " + backup;
+    if (::linkat(AT_FDCWD, fileName.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return;
+    if (errno == EEXIST || errno == ENOENT || errno == ENOSPC || errno == EDQUOT || errno == EROFS)
+        throw EOSError(what, errno);
+    // A file system without second names: a copy, flushed before the
+    // original may be replaced.
+    const TFd from(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (from.Get() < 0)
+        throw EOSError(what, errno);
+    TFd to(::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+    if (to.Get() < 0)
+        throw EOSError(what, errno);
+    if (!CopyInto(from.Get(), to.Get()) || ::fsync(to.Get()) != 0 || to.Close() != 0) {
+        const int error = errno;
+        to.Close();
+        ::unlink(backup.c_str());
+        throw EOSError(what, error);
+    }
+    FlushFolder(Folder(backup));
+}
+
+int RemoveLeftoverTemporaries(const std::string& fileName)
+{
+    const fs::path target = Resolve(fileName);
+    const fs::path folder = Folder(target);
+    const std::string prefix = TempPrefix(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (name.size() != prefix.size() + TempLetters || !name.starts_with(prefix))
+            continue;
+        const fs::path path = folder / name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+}  // namespace qr
