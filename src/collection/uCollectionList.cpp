@@ -7,7 +7,7 @@
 
 #include "collection/uCollectionError.h"
 #include "collection/uPackageText.h"
-#include "collection/uTextLines.h"
+#include "platform/uTextFile.h"
 #include "platform/uAtomicFile.h"
 #include "platform/uFileBytes.h"
 

@@ -7,7 +7,7 @@
 #include "collection/uFormatOneReader.h"
 #include "collection/uImageFileInfo.h"
 #include "collection/uPackageText.h"
-#include "collection/uTextLines.h"
+#include "platform/uTextFile.h"
 #include "platform/uAtomicFile.h"
 #include "platform/uPlatform.h"
 #include "settings/uOptions.h"

@@ -2,7 +2,7 @@
 
 #include "collection/uImageFileInfo.h"
 #include "collection/uPackageText.h"
-#include "collection/uTextLines.h"
+#include "platform/uTextFile.h"
 
 namespace qr {
 
