@@ -6,7 +6,17 @@
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "collection/uCollectionList.h"
+#include "collection/uCollectionStartup.h"
+#include "core/uCurrentCollection.h"
+#include "core/uWallpaperRotation.h"
+#include "platform/linux/uQtTimer.h"
 #include "platform/linux/uX11WindowState.h"
+#include "render/uChangeSound.h"
+#include "render/uWallpaperChanger.h"
 #include "platform/uApplicationEvents.h"
 #include "platform/uPlatform.h"
 #include "settings/uControlPanelOptions.h"
@@ -43,17 +53,59 @@ void TfrmControlPanel::FormCreate()
     FTrayIcon->disconnect(this);
     FTrayIcon->setVisible(true);
 
+    FCollections = std::make_unique<TCollectionList>();
     FOptions = std::make_unique<TOptions>();
     FGridOptions = std::make_unique<TGridOptions>();
+
+    // First start: the sample list and the legacy import (the package file is
+    // read here too), then the sound lists. A step that fails leaves the
+    // others to run.
+    TApplicationEvents::Guard([this] { FPackageFile = StartCollections(*FCollections, *FOptions).PackageFile; });
+    TApplicationEvents::Guard([] { WriteDefaultSoundLists(); });
+
     FToolbarOptions = std::make_unique<TToolbarOptions>();
     FControlPanelOptions = std::make_unique<TControlPanelOptions>();
     ApplyOpacity();
 
+    FChanger = std::make_unique<TWallpaperChanger>();
+    FCurrentCollection = std::make_unique<TCurrentCollection>(FCollections.get(), FControlPanelOptions.get());
+    FRotationTimer = std::make_unique<TQtTimer>();
+    FRotation = std::make_unique<TWallpaperRotation>(
+        *FCurrentCollection, *FChanger, FOptions.get(), FRotationTimer.get(),
+        TRotationHooks{[] { QCoreApplication::processEvents(); }, [] { PlayChangeSound(); }});
+
     FExitRequested = false;
-    ActiveIndex = FOptions->LastActiveWallpaperIndex();
+    FRotation->ActiveIndex = FOptions->LastActiveWallpaperIndex();
+    // The first-start steps are done (the help topic of the first start has
+    // no help file to open yet).
+    TApplicationEvents::Guard([this] { FOptions->SetFirstVer2Run(false); });
+
+    FRotation->SetUpRotationTimer();
+
     FOptions->ThumbnailsMode();
     FOptions->SetApplicationName(Platform().System().ExecutablePath());
-    ActiveIndex = FOptions->LastActiveWallpaperIndex();
+    FRotation->RestartCountdown();
+    FRotation->ActiveIndex = FOptions->LastActiveWallpaperIndex();
+
+    WatchPrimaryScreen();
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] {
+        WatchPrimaryScreen();
+        TApplicationEvents::Guard([this] { DisplayChanged(); });
+    });
+
+    // The last step: a picture that fails here must not undo the window.
+    TApplicationEvents::Guard([this] { FRotation->ChangeOnStartup(); });
+}
+
+void TfrmControlPanel::WatchPrimaryScreen()
+{
+    // A change of the primary screen's size fits the wallpaper again.
+    if (FWatchedScreen)
+        disconnect(FWatchedScreen, &QScreen::geometryChanged, this, nullptr);
+    FWatchedScreen = QGuiApplication::primaryScreen();
+    if (FWatchedScreen)
+        connect(FWatchedScreen, &QScreen::geometryChanged, this,
+                [this] { TApplicationEvents::Guard([this] { DisplayChanged(); }); });
 }
 
 void TfrmControlPanel::FormShow()
@@ -94,13 +146,24 @@ void TfrmControlPanel::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
-    // Each step is guarded on its own: a setting that cannot be written must
-    // not keep the later steps from saving what they save.
+    // Each step is guarded on its own: a setting or a file that cannot be
+    // written must not keep the later steps from saving what they save.
     FGridOptions.reset();
     TApplicationEvents::Guard([this] {
-        if (FOptions)
-            FOptions->SetLastActiveWallpaperIndex(ActiveIndex);
+        if (FOptions && FRotation)
+            FOptions->SetLastActiveWallpaperIndex(FRotation->ActiveIndex);
     });
+    TApplicationEvents::Guard([this] {
+        if (FCollections && !FPackageFile.empty())
+            FCollections->SaveToFile(FPackageFile);
+    });
+    if (FRotationTimer)
+        FRotationTimer->SetEnabled(false);
+    FRotation.reset();
+    FRotationTimer.reset();
+    FCurrentCollection.reset();
+    FCollections.reset();
+    FChanger.reset();
     FOptions.reset();
     FToolbarOptions.reset();
     FControlPanelOptions.reset();
@@ -122,8 +185,25 @@ void TfrmControlPanel::HandleMessage(const TMessage& message)
         PreviewOpacity(static_cast<int>(message.WParam));
     else if (message.Number == QM_APPLYOPACITY)
         ApplyOpacity();
-    // QM_SETSELECTEDASWALLPAPER and QM_CHANGEONSTARTUP belong to the rotation,
-    // which this window does not run yet; they are accepted and do nothing.
+    else if (message.Number == QM_SETSELECTEDASWALLPAPER && FRotation)
+        FRotation->SetSelectedAsWallpaper(FocusedEntry());
+    else if (message.Number == QM_CHANGEONSTARTUP && FRotation)
+        FRotation->ChangeOnStartup();
+}
+
+std::optional<std::pair<int, std::string>> TfrmControlPanel::FocusedEntry() const
+{
+    // The list of the collection's entries is not part of this window yet:
+    // no row has the focus.
+    return std::nullopt;
+}
+
+std::int32_t TfrmControlPanel::ActiveIndex() const { return FRotation ? FRotation->ActiveIndex : -1; }
+
+void TfrmControlPanel::DisplayChanged()
+{
+    if (FRotation)
+        FRotation->RedrawCurrentWallpaper();
 }
 
 void TfrmControlPanel::SessionEnding() { FExitRequested = true; }

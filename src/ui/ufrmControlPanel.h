@@ -6,18 +6,26 @@
 #include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/uMessages.h"
 
 class QAction;
+class QScreen;
 class QSystemTrayIcon;
 
 namespace qr {
 
+class TCollectionList;
 class TControlPanelOptions;
+class TCurrentCollection;
 class TGridOptions;
+class ITimer;
 class TOptions;
 class TToolbarOptions;
+class TWallpaperChanger;
+class TWallpaperRotation;
 
 class TfrmControlPanel : public QMainWindow {
     Q_OBJECT
@@ -47,21 +55,37 @@ public:
     void ApplyOpacity();
     void PreviewOpacity(int opacity);
 
+    // The display's settings changed: the current wallpaper is fitted again.
+    void DisplayChanged();
+
     bool ExitRequested() const { return FExitRequested; }
-    std::int32_t ActiveIndex = -1;
+    // Position of the current wallpaper in the current collection; -1 none.
+    std::int32_t ActiveIndex() const;
+    TWallpaperRotation* Rotation() const { return FRotation.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Position and file of the list's focused row; none without one.
+    std::optional<std::pair<int, std::string>> FocusedEntry() const;
+    void WatchPrimaryScreen();
+
     QPointer<QWidget> FSplash;
+    QPointer<QScreen> FWatchedScreen;
     QAction* actExit = nullptr;
     QSystemTrayIcon* FTrayIcon = nullptr;
     std::unique_ptr<TOptions> FOptions;
     std::unique_ptr<TGridOptions> FGridOptions;
     std::unique_ptr<TToolbarOptions> FToolbarOptions;
     std::unique_ptr<TControlPanelOptions> FControlPanelOptions;
+    std::unique_ptr<TCollectionList> FCollections;
+    std::string FPackageFile;
+    std::unique_ptr<TWallpaperChanger> FChanger;
+    std::unique_ptr<TCurrentCollection> FCurrentCollection;
+    std::unique_ptr<ITimer> FRotationTimer;
+    std::unique_ptr<TWallpaperRotation> FRotation;
     bool FExitRequested = false;
     // Set once a close was accepted: the copy is ending and shows itself no more.
     bool FClosing = false;
