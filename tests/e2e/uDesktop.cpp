@@ -68,6 +68,11 @@ void TDesktop::Setup()
     ::setenv("HOME", (Root / "home").c_str(), 1);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::unsetenv("WAYLAND_DISPLAY");
+    // A bare X session: the wallpaper goes to the root window, whatever
+    // desktop the tests themselves were started from.
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                             "SWAYSOCK", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
+        ::unsetenv(name);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 
     // The X server picks a free display and tells us its number.
@@ -255,6 +260,14 @@ void TDesktop::CloseButton(const std::string& window)
 {
     // _NET_CLOSE_WINDOW: the window manager sends the window its close request.
     Shell("wmctrl -i -c " + window);
+}
+
+std::string TDesktop::RootPixel(int x, int y)
+{
+    const std::string text = Shell("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                                   " -depth 8 txt:- 2>/dev/null");
+    const std::size_t hash = text.rfind('#');  // past the header line's "# ImageMagick"
+    return hash == std::string::npos ? std::string() : text.substr(hash, 7);
 }
 
 }  // namespace qr::test

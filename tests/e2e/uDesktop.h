@@ -52,6 +52,10 @@ public:
     // bindings (which, in openbox, always take Alt+F4 for themselves).
     void KeysToWindow(const std::string& window, const std::string& keys);
 
+    // The colour shown at a point of the root window, as "#RRGGBB"; empty
+    // when it cannot be read.
+    std::string RootPixel(int x, int y);
+
     // Runs a shell command on this desktop; its standard output.
     std::string Shell(const std::string& command, int* code = nullptr);
 
