@@ -8,9 +8,8 @@ namespace qr {
 
 namespace {
 
-// Horizontal windows come in fours (the AVX2 step), vertical ones in pairs.
-constexpr int HorizontalTapAlign = 4;
-constexpr int VerticalTapAlign = 2;
+// Windows come in pairs of taps: every vector kernel multiplies two at once.
+constexpr int TapAlign = 2;
 
 std::size_t RoundUp(std::size_t n, std::size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
 
@@ -32,8 +31,8 @@ void ThrowResampleMemory(int width, int height)
 
 TResamplePlan::TResamplePlan(int sourceWidth, int sourceHeight, int width, int height, TResampleFilter filter,
                              double radius, TSimdLevel simd)
-    : FHorizontal(BuildResampleAxis(sourceWidth, width, filter, radius, HorizontalTapAlign)),
-      FVertical(BuildResampleAxis(sourceHeight, height, filter, radius, VerticalTapAlign)),
+    : FHorizontal(BuildResampleAxis(sourceWidth, width, filter, radius, TapAlign)),
+      FVertical(BuildResampleAxis(sourceHeight, height, filter, radius, TapAlign)),
       FKernels(ResampleKernelsFor(simd))
 {
     AddPairWeights(FHorizontal);

@@ -37,7 +37,7 @@ public:
     // Source rows [FirstSourceRow(y0), EndSourceRow(y1)) feed target rows [y0, y1).
     int FirstSourceRow(int y0) const { return FVertical.First[y0]; }
     int EndSourceRow(int y1) const;
-    // Multiply-adds per sample of a job, to judge whether a second thread pays.
+    // The multiply-adds of the whole job, to judge whether a second thread pays.
     std::uint64_t Work() const;
 
     const TResampleAxis& Horizontal() const { return FHorizontal; }

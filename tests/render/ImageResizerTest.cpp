@@ -40,6 +40,9 @@ const TStyleCase StyleCases[] = {
     {FitDesktop, 2048, 5, 1024, 2},  // 2.5
     {FitDesktop, 2048, 7, 1024, 4},  // 3.5
     {FitDesktop, 1, 5000, 1, 768},   // 0.15 would lose the strip: one pixel stays
+    // The ratio 1024/6144 as a double is a hair below 1/6: 21 * ratio is
+    // 3.4999... in a 64-bit mantissa (3); a double product would be 3.5 (4).
+    {FitDesktop, 6144, 21, 1024, 3},
     {Stretch, 1024, 768, Unchanged, Unchanged},
     {Stretch, 1024, 600, 1024, 768},
     {Stretch, 3000, 100, 1024, 768},
