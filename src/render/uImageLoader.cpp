@@ -7,6 +7,7 @@
 #include "platform/uQuindleError.h"
 #include "render/formats/uFormatRegistry.h"
 #include "render/uImageErrors.h"
+#include "render/uResampler.h"
 
 namespace qr {
 
@@ -21,9 +22,19 @@ std::string ExtractExtension(const std::string& fileName)
 
 void TImageLoader::LoadFromFile(TBitmap& bitmap, const std::string& fileName) const
 {
+    Load(bitmap, fileName, nullptr);
+}
+
+bool TImageLoader::LoadResampled(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner& planner) const
+{
+    return Load(bitmap, fileName, &planner);
+}
+
+bool TImageLoader::Load(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner* planner) const
+{
     if (!TFileBytes::FileExists(fileName)) {
         bitmap.Clear();
-        return;
+        return false;
     }
 
     // The picture holder: decoded into apart from the caller's bitmap, so a
@@ -47,7 +58,17 @@ void TImageLoader::LoadFromFile(TBitmap& bitmap, const std::string& fileName) co
             if (!entry)
                 throw EUnregisteredExtension(extension);
         }
-        entry->Format->Decode(TImageSource{file->Bytes(), fileName}, picture);
+        const TImageSource source{file->Bytes(), fileName};
+        if (!planner) {
+            entry->Format->Decode(source, picture);
+        } else if (!entry->Format->DecodeResampled(source, *planner, picture)) {
+            entry->Format->Decode(source, picture);
+            // The file's bytes are no longer needed: freed before the
+            // resampler needs its memory.
+            file.reset();
+            if (const auto size = (*planner)(picture.Width(), picture.Height()))
+                Resample(picture, size->Width, size->Height, TResampleFilter::Lanczos3);
+        }
     } catch (EImageError& e) {
         e.SetFileName(fileName);
         throw;
@@ -57,6 +78,7 @@ void TImageLoader::LoadFromFile(TBitmap& bitmap, const std::string& fileName) co
         throw error;
     }
     bitmap.Swap(picture);
+    return planner != nullptr;
 }
 
 }  // namespace qr

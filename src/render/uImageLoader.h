@@ -2,6 +2,7 @@
 // Turns a picture file into a bitmap of the picture's own size.
 #include <string>
 
+#include "render/formats/uImageFormat.h"
 #include "render/uBitmap.h"
 
 namespace qr {
@@ -14,6 +15,17 @@ public:
     // file not openable, unregistered extension, damaged or unsupported data,
     // picture too large) name the file and leave bitmap untouched.
     void LoadFromFile(TBitmap& bitmap, const std::string& fileName) const;
+
+    // LoadFromFile followed by a Lanczos3 resampling to the size planner gives
+    // for the picture's size (none: the picture is kept as it is). Formats
+    // that can stream their rows are resampled while they decode, with less
+    // memory and both cores; the result is the same to the byte. A missing
+    // file leaves bitmap empty without asking planner; returns whether
+    // planner was asked.
+    bool LoadResampled(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner& planner) const;
+
+private:
+    bool Load(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner* planner) const;
 };
 
 // The extension of a file name, without its dot; empty when there is none.

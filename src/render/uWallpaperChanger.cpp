@@ -54,9 +54,19 @@ int TWallpaperChanger::GetAutoStyle(int width, int height, TScreenSize screen)
 
 int TWallpaperChanger::RenderBitmap(const std::string& fileName, int style, TBitmap& bitmap) const
 {
-    FLoader.LoadFromFile(bitmap, fileName);
-    const int effective = style == wsAuto ? GetAutoStyle(bitmap.Width(), bitmap.Height()) : style;
-    FResizer.ResizeForStyle(bitmap, effective);
+    // The fitting is decided from the picture's size as soon as the header
+    // gives it, so a picture that is resampled can be resampled as it is
+    // decoded. A missing file gives no size to decide from: the empty bitmap
+    // is fitted afterwards (Stretch makes it a white screen).
+    int effective = style;
+    const bool planned = FLoader.LoadResampled(bitmap, fileName, [&](int width, int height) {
+        effective = style == wsAuto ? GetAutoStyle(width, height) : style;
+        return TImageResizer::PlannedSize(effective, width, height, Platform().Screen().PrimaryScreenSize());
+    });
+    if (!planned) {
+        effective = style == wsAuto ? GetAutoStyle(bitmap.Width(), bitmap.Height()) : style;
+        FResizer.ResizeForStyle(bitmap, effective);
+    }
     return effective;
 }
 

@@ -11,6 +11,8 @@
 
 #include "render/TestPictures.h"
 #include "render/uImageErrors.h"
+#include "render/uResampler.h"
+#include <cstring>
 #include "uTempFolder.h"
 
 namespace qr::test {
@@ -202,3 +204,79 @@ TEST_F(ImageLoaderTest, TwoThreadsLoadAtOnceEachWithItsOwnLoader)
 
 }  // namespace
 }  // namespace qr::test
+
+namespace qr {
+namespace {
+
+// Resampling while decoding gives the very bytes of decoding, then resampling.
+TEST(ImageLoaderResampledTest, StreamingAJpegThroughTheResamplerEqualsResamplingTheDecodedPicture)
+{
+    test::TTempFolder folder;
+    const std::string photo = folder.Write(
+        "photo.jpg", test::MakeJpeg(613, 419, [](int x, int y) { return ((x * 7 + y * 3) % 256) * 0x10203u; }, 90));
+    const std::string fixtures = std::string(QR_FIXTURES_DIR) + "/jpeg/";
+    const std::pair<TScreenSize, std::string> cases[] = {
+        {{200, 100}, photo},          {{1280, 1024}, photo}, {{1, 1}, photo},  {{613, 1}, photo},
+        {{97, 61}, fixtures + "cmyk.jpg"}, {{97, 61}, fixtures + "grey.jpg"},  {{301, 77}, fixtures + "progressive.jpg"},
+        {{5, 700}, fixtures + "colour420.jpg"},
+    };
+    const TImageLoader loader;
+    for (const auto& [size, file] : cases) {
+        SCOPED_TRACE(file + " to " + std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        TBitmap expected;
+        loader.LoadFromFile(expected, file);
+        const int sourceWidth = expected.Width(), sourceHeight = expected.Height();
+        Resample(expected, size.Width, size.Height, TResampleFilter::Lanczos3);
+
+        TBitmap streamed;
+        int askedWidth = 0, askedHeight = 0;
+        EXPECT_TRUE(loader.LoadResampled(streamed, file, [&](int w, int h) {
+            askedWidth = w;
+            askedHeight = h;
+            return std::optional<TScreenSize>(size);
+        }));
+        EXPECT_EQ(askedWidth, sourceWidth);
+        EXPECT_EQ(askedHeight, sourceHeight);
+        ASSERT_EQ(streamed.Width(), size.Width);
+        ASSERT_EQ(streamed.Height(), size.Height);
+        for (int y = 0; y < size.Height; ++y)
+            ASSERT_EQ(std::memcmp(streamed.Scanline(y), expected.Scanline(y), std::size_t(size.Width) * 3), 0)
+                << "row " << y;
+    }
+}
+
+TEST(ImageLoaderResampledTest, OtherFormatsAreResampledAfterDecodingAndAMissingFileAsksNothing)
+{
+    test::TTempFolder folder;
+    const std::string png = folder.Write("pic.png", test::MakePng(40, 30, [](int x, int) { return x * 0x060606u; }));
+    TBitmap bitmap;
+    const TImageLoader loader;
+    EXPECT_TRUE(loader.LoadResampled(bitmap, png, [](int, int) { return std::optional<TScreenSize>({20, 15}); }));
+    EXPECT_EQ(bitmap.Width(), 20);
+    EXPECT_TRUE(loader.LoadResampled(bitmap, png, [](int, int) { return std::optional<TScreenSize>(); }));
+    EXPECT_EQ(bitmap.Width(), 40);
+
+    bool asked = false;
+    EXPECT_FALSE(loader.LoadResampled(bitmap, folder / "none.jpg", [&](int, int) {
+        asked = true;
+        return std::optional<TScreenSize>();
+    }));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(bitmap.Empty());
+}
+
+TEST(ImageLoaderResampledTest, ATruncatedJpegFailsWhileStreamingAndLeavesTheBitmap)
+{
+    test::TTempFolder folder;
+    std::string bytes = test::MakeJpeg(300, 200, [](int x, int y) { return (x ^ y) * 0x010101u; });
+    const std::string cut = folder.Write("cut.jpg", bytes.substr(0, bytes.size() / 2));
+    TBitmap bitmap;
+    bitmap.SetSize(3, 3);
+    EXPECT_THROW(
+        TImageLoader().LoadResampled(bitmap, cut, [](int, int) { return std::optional<TScreenSize>({100, 50}); }),
+        EImageDamaged);
+    EXPECT_EQ(bitmap.Width(), 3);
+}
+
+}  // namespace
+}  // namespace qr

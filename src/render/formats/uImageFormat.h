@@ -3,10 +3,13 @@
 //
 // Formats keep no mutable state; one object serves every thread at once.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/uDesktop.h"
 #include "render/uBitmap.h"
 
 namespace qr {
@@ -28,6 +31,10 @@ struct TImageSource {
     std::string FileName;
 };
 
+// Decides from a picture's own size the size it is to be resampled to with
+// Lanczos3; none: the picture keeps its size.
+using TResamplePlanner = std::function<std::optional<TScreenSize>(int width, int height)>;
+
 class TImageFormat {
 public:
     virtual ~TImageFormat() = default;
@@ -48,6 +55,16 @@ public:
     // EImageError on damaged, truncated, unsupported or oversized data; out is
     // then left in an unspecified state and the caller discards it.
     virtual void Decode(const TImageSource& source, TBitmap& out) const = 0;
+
+    // Decodes as Decode does and resamples to the size planner gives, byte
+    // for byte as Resample would, for formats that can hand their rows to the
+    // resampler as they decode them. False (the default): this format cannot,
+    // and nothing was done.
+    virtual bool DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const
+    {
+        (void)source, (void)planner, (void)out;
+        return false;
+    }
 };
 
 }  // namespace qr

@@ -6,12 +6,14 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "render/formats/uPixels.h"
+#include "render/uRowResampler.h"
 #include "render/uImageErrors.h"
 
 namespace qr {
@@ -166,31 +168,70 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool in
     }
 }
 
-// Decodes every row straight into the bitmap: B,G,R rows come out of libjpeg
-// in the bitmap's own order; CMYK goes through cmykRow, one row at a time.
-bool GuardedReadRows(TJpegSession& s, TBitmap& out, JSAMPLE* cmykRow)
+// Where decoded rows go: the bitmap's own rows, or the buffers of a
+// resampler that filters them while the next ones are decoded.
+class TRowTarget {
+public:
+    virtual ~TRowTarget() = default;
+    // Places for rows y onwards; how many (at least 1, at most max).
+    virtual int Acquire(JDIMENSION y, JSAMPROW* rows, int max) = 0;
+    // The first count places hold their rows.
+    virtual void Commit(int count) = 0;
+};
+
+class TBitmapTarget final : public TRowTarget {
+public:
+    explicit TBitmapTarget(TBitmap& bitmap) : FBitmap(bitmap) {}
+    int Acquire(JDIMENSION y, JSAMPROW* rows, int max) override
+    {
+        for (int i = 0; i < max; ++i)
+            rows[i] = FBitmap.Scanline(static_cast<int>(y) + i);
+        return max;
+    }
+    void Commit(int) override {}
+
+private:
+    TBitmap& FBitmap;
+};
+
+class TResamplerTarget final : public TRowTarget {
+public:
+    explicit TResamplerTarget(TRowResampler& resampler) : FResampler(resampler) {}
+    int Acquire(JDIMENSION, JSAMPROW* rows, int max) override { return FResampler.AcquireRows(rows, max); }
+    void Commit(int count) override { FResampler.CommitRows(count); }
+
+private:
+    TRowResampler& FResampler;
+};
+
+// Decodes every row into the target: B,G,R rows come out of libjpeg in the
+// bitmap's own order; CMYK goes through cmykRow, one row at a time. The
+// targets raise only on misuse, never while libjpeg is inside a call.
+bool GuardedReadRows(TJpegSession& s, TRowTarget& target, JSAMPLE* cmykRow)
 {
     if (setjmp(s.Errors.Jump))
         return false;
     jpeg_decompress_struct& info = s.Info;
     const bool inverted = info.saw_Adobe_marker;
     while (info.output_scanline < info.output_height) {
-        const JDIMENSION y = info.output_scanline;
-        if (cmykRow) {
-            JSAMPROW row = cmykRow;
-            if (jpeg_read_scanlines(&info, &row, 1) != 1)
-                FailWith(reinterpret_cast<j_common_ptr>(&info), -1, "no rows decoded");
-            CmykToBgr(cmykRow, out.Scanline(static_cast<int>(y)), info.output_width, inverted);
-            continue;
-        }
         JSAMPROW rows[MaxRowsPerRead];
-        JDIMENSION count = info.output_height - y;
-        if (count > MaxRowsPerRead)
-            count = MaxRowsPerRead;
-        for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = out.Scanline(static_cast<int>(y + i));
-        if (jpeg_read_scanlines(&info, rows, count) == 0)
-            FailWith(reinterpret_cast<j_common_ptr>(&info), -1, "no rows decoded");
+        const JDIMENSION y = info.output_scanline;
+        const int wanted = static_cast<int>(std::min<JDIMENSION>(info.output_height - y, MaxRowsPerRead));
+        const int count = target.Acquire(y, rows, wanted);
+        for (int done = 0; done < count;) {
+            if (cmykRow) {
+                JSAMPROW row = cmykRow;
+                if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                    FailWith(reinterpret_cast<j_common_ptr>(&info), -1, "no rows decoded");
+                CmykToBgr(cmykRow, rows[done++], info.output_width, inverted);
+                continue;
+            }
+            const JDIMENSION got = jpeg_read_scanlines(&info, rows + done, static_cast<JDIMENSION>(count - done));
+            if (got == 0)
+                FailWith(reinterpret_cast<j_common_ptr>(&info), -1, "no rows decoded");
+            done += static_cast<int>(got);
+        }
+        target.Commit(count);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -219,7 +260,9 @@ bool TJpegFormat::ReadImageProperties(TBytes data, TImageProperties& props) cons
     return true;
 }
 
-void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
+void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const { DecodeResampled(source, {}, out); }
+
+bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const
 {
     TJpegSession s(source.Data);
     if (!GuardedReadHeader(s))
@@ -248,7 +291,7 @@ void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
     info.quantize_colors = FALSE;
 
     // Before libjpeg allocates a coefficient or row buffer for it.
-    PrepareBitmap(out, Name(), info.image_width, info.image_height);
+    CheckPictureSize(Name(), info.image_width, info.image_height);
 
     // A progressive file is decoded into coefficient buffers for the whole
     // picture, allocated and cleared before the first scan is read. Each block
@@ -264,14 +307,28 @@ void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
 
     if (!GuardedStart(s))
         s.Raise(Name());
-    if (info.output_width != static_cast<JDIMENSION>(out.Width()) ||
-        info.output_height != static_cast<JDIMENSION>(out.Height()))
+    if (info.output_width != info.image_width || info.output_height != info.image_height)
         throw EImageDamaged(Name(), s.Consumed(), "output size differs from the frame size");
     std::unique_ptr<JSAMPLE[]> cmykRow;
     if (cmyk)
         cmykRow = std::make_unique<JSAMPLE[]>(static_cast<std::size_t>(info.output_width) * 4);
-    if (!GuardedReadRows(s, out, cmykRow.get()))
+
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    const auto size = planner ? planner(width, height) : std::nullopt;
+    if (!size) {
+        PrepareBitmap(out, Name(), width, height);
+        TBitmapTarget target(out);
+        if (!GuardedReadRows(s, target, cmykRow.get()))
+            s.Raise(Name());
+        return true;
+    }
+    TRowResampler resampler(width, height, size->Width, size->Height, TResampleFilter::Lanczos3);
+    TResamplerTarget target(resampler);
+    if (!GuardedReadRows(s, target, cmykRow.get()))
         s.Raise(Name());
+    resampler.Finish(out);
+    return true;
 }
 
 }  // namespace qr

@@ -10,6 +10,9 @@ public:
     bool CanLoad(TBytes data) const override;
     bool ReadImageProperties(TBytes data, TImageProperties& props) const override;
     void Decode(const TImageSource& source, TBitmap& out) const override;
+    // Rows go to the resampler as they are decoded: the whole picture is
+    // never in memory, and decoding and filtering run on both cores.
+    bool DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const override;
 };
 
 }  // namespace qr

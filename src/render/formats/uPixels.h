@@ -10,16 +10,23 @@
 namespace qr {
 
 // Checks the claimed size against the program's limit (EImageTooLarge) and
-// against zero or negative sides (EImageDamaged at headerOffset), then sizes out
-// without touching its memory: the decoder must write every pixel.
-inline void PrepareBitmap(TBitmap& out, std::string_view format, std::int64_t width, std::int64_t height,
-                          std::uint64_t headerOffset = 0)
+// against zero or negative sides (EImageDamaged at headerOffset).
+inline void CheckPictureSize(std::string_view format, std::int64_t width, std::int64_t height,
+                             std::uint64_t headerOffset = 0)
 {
     if (width <= 0 || height <= 0)
         throw EImageDamaged(format, headerOffset, "picture size " + std::to_string(width) + " x " +
                                                       std::to_string(height) + " is not positive");
     if (!TBitmap::SizeAllowed(width, height))
         throw EImageTooLarge(format, width, height);
+}
+
+// Checks the size as above, then sizes out without touching its memory: the
+// decoder must write every pixel.
+inline void PrepareBitmap(TBitmap& out, std::string_view format, std::int64_t width, std::int64_t height,
+                          std::uint64_t headerOffset = 0)
+{
+    CheckPictureSize(format, width, height, headerOffset);
     out.SetSizeUninitialized(static_cast<int>(width), static_cast<int>(height));
 }
 
