@@ -4,6 +4,10 @@
 # GraphicsMagick, libvips and Pillow in the same run, interleaved; prints each
 # program's median wall time and peak memory, and the ratios.
 #
+# libvips has no BMP writer of its own: "libvips" writes the BMP through its
+# ImageMagick saver, "libvips-ppm" writes a PPM with its own writer instead
+# (the fairest figure for it, and the one the ratios are taken against).
+#
 # usage: bench/peers.sh [RUNS]   (default 7; builds a Release tree in build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,9 +28,10 @@ declare -A command=(
   [imagemagick]="/usr/bin/convert $photo -filter Lanczos -resize 1920x1080! BMP3:$work/im.bmp"
   [graphicsmagick]="gm convert $photo -filter Lanczos -resize 1920x1080! BMP3:$work/gm.bmp"
   [libvips]="vips resize $photo $work/vips.bmp 0.32 --vscale 0.27 --kernel lanczos3"
+  [libvips-ppm]="vips resize $photo $work/vips.ppm 0.32 --vscale 0.27 --kernel lanczos3"
   [pillow]="$python -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).resize((1920, 1080), Image.LANCZOS).save(sys.argv[2])' $photo $work/pillow.bmp"
 )
-order=(quindle-render imagemagick graphicsmagick libvips pillow)
+order=(quindle-render imagemagick graphicsmagick libvips libvips-ppm pillow)
 
 for name in "${order[@]}"; do
   if ! eval "${command[$name]}" >/dev/null 2>"$work/err"; then
@@ -55,9 +60,9 @@ for name in "${order[@]}"; do
 done
 
 echo "6000x4000 JPEG -> Lanczos3 1920x1080 -> BMP, median of $runs runs, $(nproc) cores"
-printf "%-16s %10s %10s %12s %14s\n" program "time (s)" "peak (MB)" "vs libvips" "quindle vs it"
+printf "%-16s %10s %10s %12s %14s\n" program "time (s)" "peak (MB)" "vs vips-ppm" "quindle vs it"
 for name in "${order[@]}"; do
   awk -v n="$name" -v t="${time_us[$name]}" -v m="${rss_kb[$name]}" \
-      -v v="${time_us[libvips]}" -v q="${time_us[quindle-render]}" \
+      -v v="${time_us[libvips-ppm]}" -v q="${time_us[quindle-render]}" \
       'BEGIN { printf "%-16s %10.3f %10.1f %12.2f %14.2f\n", n, t / 1e6, m / 1024, t / v, q / t }'
 done
