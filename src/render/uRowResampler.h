@@ -97,7 +97,8 @@ private:
     int FConsumed = 0;
     bool FWorkerWaiting = false;
     bool FProducerWaiting = false;
-    int FProducerWants = 1;
+    int FProducerWants = 1;  // free buffers the waiting producer waits for
+    int FWorkerWants = 1;    // rows the waiting worker waits for
     bool FStopping = false;
     std::thread FWorker;
 };
