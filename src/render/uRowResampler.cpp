@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "render/uResampleBand.h"
@@ -22,7 +23,7 @@ constexpr int MaxSlots = 256;
 
 TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int width, int height, TResampleFilter filter,
                              double radius, const TResampleTuning& tuning)
-    : FSourceWidth(sourceWidth), FSourceHeight(sourceHeight), FWidth(width), FHeight(height)
+    : FSourceWidth(sourceWidth), FSourceHeight(sourceHeight)
 {
     if (sourceWidth < 0 || sourceHeight < 0 || sourceWidth > TBitmap::MaxSide || sourceHeight > TBitmap::MaxSide)
         throw EResampleError("a source picture of " + std::to_string(sourceWidth) + " x " +

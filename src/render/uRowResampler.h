@@ -78,8 +78,6 @@ private:
 
     int FSourceWidth;
     int FSourceHeight;
-    int FWidth;
-    int FHeight;
     std::unique_ptr<TResamplePlan> FPlan;  // null when the source or the result has no pixels
     TBitmap FResult;
     std::unique_ptr<TResampleBand> FBand;
