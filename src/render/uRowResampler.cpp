@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "render/uResampleBand.h"
@@ -22,7 +23,7 @@ constexpr int MaxSlots = 256;
 
 TRowResampler::TRowResampler(int sourceWidth, int sourceHeight, int width, int height, TResampleFilter filter,
                              double radius, const TResampleTuning& tuning)
-    : FSourceWidth(sourceWidth), FSourceHeight(sourceHeight), FWidth(width), FHeight(height)
+    : FSourceWidth(sourceWidth), FSourceHeight(sourceHeight)
 {
     if (sourceWidth < 0 || sourceHeight < 0 || sourceWidth > TBitmap::MaxSide || sourceHeight > TBitmap::MaxSide)
         throw EResampleError("a source picture of " + std::to_string(sourceWidth) + " x " +
@@ -82,16 +83,19 @@ int TRowResampler::AcquireRows(std::uint8_t** rows, int maxRows)
     FAcquired = 0;
     if (maxRows <= 0 || FCommitted >= FSourceHeight)
         return 0;
-    // A full ring is waited on until a good part of it is free again, not
-    // row by row, so that producer and worker do not take turns per row.
-    const int wants = std::min({maxRows, std::max(1, FSlots / 4), FSourceHeight - FCommitted});
+    // Producer and worker wake each other in batches, not per block: a full
+    // ring is waited on until half of it is free again, and the worker waits
+    // for two blocks (or the rest). A wake-up across cores costs tens of
+    // microseconds on a virtual machine.
     int free;
     {
         std::unique_lock lock(FLock);
-        FProducerWaiting = true;
-        FProducerWants = wants;
-        FSlotsFreed.wait(lock, [this, wants] { return FSlots - (FCommitted - FConsumed) >= wants; });
-        FProducerWaiting = false;
+        if (FCommitted - FConsumed >= FSlots) {
+            FProducerWants = std::min(std::max(1, FSlots / 2), FSourceHeight - FCommitted);
+            FProducerWaiting = true;
+            FSlotsFreed.wait(lock, [this] { return FSlots - (FCommitted - FConsumed) >= FProducerWants; });
+            FProducerWaiting = false;
+        }
         free = FSlots - (FCommitted - FConsumed);
     }
     const int n = std::min({maxRows, free, FSourceHeight - FCommitted});
@@ -112,7 +116,7 @@ void TRowResampler::CommitRows(int count)
     {
         std::lock_guard lock(FLock);
         FCommitted += count;
-        wake = FWorkerWaiting;
+        wake = FWorkerWaiting && FCommitted - FConsumed >= FWorkerWants;
     }
     if (FWorker.joinable()) {
         if (wake)
@@ -172,8 +176,10 @@ void TRowResampler::WorkerLoop() noexcept
         int end;
         {
             std::unique_lock lock(FLock);
+            // At most the ring, so that a full ring always wakes the worker.
+            FWorkerWants = std::min({2 * ResampleBlockRows, FSlots, FSourceHeight - FConsumed});
             FWorkerWaiting = true;
-            FRowsArrived.wait(lock, [this] { return FStopping || FCommitted > FConsumed; });
+            FRowsArrived.wait(lock, [this] { return FStopping || FCommitted - FConsumed >= FWorkerWants; });
             FWorkerWaiting = false;
             if (FStopping)
                 return;

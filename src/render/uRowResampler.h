@@ -78,8 +78,6 @@ private:
 
     int FSourceWidth;
     int FSourceHeight;
-    int FWidth;
-    int FHeight;
     std::unique_ptr<TResamplePlan> FPlan;  // null when the source or the result has no pixels
     TBitmap FResult;
     std::unique_ptr<TResampleBand> FBand;
@@ -97,7 +95,8 @@ private:
     int FConsumed = 0;
     bool FWorkerWaiting = false;
     bool FProducerWaiting = false;
-    int FProducerWants = 1;
+    int FProducerWants = 1;  // free buffers the waiting producer waits for
+    int FWorkerWants = 1;    // rows the waiting worker waits for
     bool FStopping = false;
     std::thread FWorker;
 };

@@ -182,16 +182,16 @@ int InChildWithLittleMemory(void (*body)())
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitizer = true;
 #else
-constexpr bool AddressSanitizer = false;
+constexpr bool Sanitizer = false;
 #endif
 
 TEST(Resampler, AFailedAllocationIsAnEResampleError)
 {
-    if (AddressSanitizer)
-        GTEST_SKIP() << "the address sanitizer reserves more address space than the cap allows";
+    if (Sanitizer)
+        GTEST_SKIP() << "a sanitizer reserves more address space than the cap allows";
     // 16384 x 16384 is an allowed size whose 805 MB cannot be had under the cap.
     EXPECT_EQ(InChildWithLittleMemory([] {
                   TBitmap bitmap = SyntheticPhoto(4, 4);
