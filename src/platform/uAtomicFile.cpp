@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/uQuindleError.h"
+#include "platform/uFd.h"
 
 namespace qr {
 
@@ -22,24 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view TempMark = ".tmp-";
 constexpr int TempLetters = 8;
 
-class TFd {
-public:
-    explicit TFd(int fd = -1) : FFd(fd) {}
-    ~TFd() { Close(); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    // The result of close, which reports late write errors on some file systems.
-    int Close()
-    {
-        const int fd = FFd;
-        FFd = -1;
-        return fd >= 0 ? ::close(fd) : 0;
-    }
-
-private:
-    int FFd;
-};
 
 // The file that a name finally designates: symbolic links followed, so that
 // the link stays a link and its target gets the new content.

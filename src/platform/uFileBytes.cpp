@@ -9,26 +9,12 @@
 #include <filesystem>
 
 #include "platform/uQuindleError.h"
+#include "platform/uFd.h"
 
 namespace qr {
 
 namespace {
 
-class TFd {
-public:
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 }  // namespace
 

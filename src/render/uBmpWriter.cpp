@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/uFd.h"
+
 namespace qr {
 
 namespace {
@@ -25,23 +27,6 @@ void Put32(std::uint8_t* p, std::uint32_t v)
     Put16(p + 2, v >> 16);
 }
 
-class TFd {
-public:
-    explicit TFd(int fd = -1) : FFd(fd) {}
-    ~TFd() { Close(); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    int Close()
-    {
-        const int result = FFd >= 0 ? ::close(FFd) : 0;
-        FFd = -1;
-        return result;
-    }
-
-private:
-    int FFd;
-};
 
 // Writes every byte of iov, continuing after short writes and interruptions.
 void WriteAll(int fd, std::vector<iovec> iov, const std::string& fileName)

@@ -10,18 +10,12 @@
 #include <cstring>
 
 #include "platform/uQuindleError.h"
+#include "platform/uFd.h"
 
 namespace qr {
 
 namespace {
 
-struct TFd {
-    int Fd = -1;
-    explicit TFd(int fd) : Fd(fd) {}
-    ~TFd() { if (Fd >= 0) ::close(Fd); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-};
 
 bool MakeAddress(const std::string& path, sockaddr_un& address)
 {
@@ -87,19 +81,19 @@ bool TSocketInstanceChannel::Send(std::string_view message)
     if (!MakeAddress(FPath, address) || message.find('\n') != std::string_view::npos)
         return false;
     TFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.Fd < 0)
+    if (fd.Get() < 0)
         return false;
     int rc;
     do
-        rc = ::connect(fd.Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
     while (rc != 0 && errno == EINTR);
     // No socket, or a socket left by a copy that ended: nobody listens.
     if (rc != 0)
         return false;
-    if (!WriteAll(fd.Fd, std::string(message) + "\n"))
+    if (!WriteAll(fd.Get(), std::string(message) + "\n"))
         return false;
     std::string reply;
-    return ReadLine(fd.Fd, reply, ReplyTimeoutMs, MaxMessage) && reply == "OK";
+    return ReadLine(fd.Get(), reply, ReplyTimeoutMs, MaxMessage) && reply == "OK";
 }
 
 void TSocketInstanceChannel::Open()
@@ -110,17 +104,17 @@ void TSocketInstanceChannel::Open()
     if (!MakeAddress(FPath, address))
         throw EOSError("the channel path is too long: " + FPath, ENAMETOOLONG);
     TFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.Fd < 0)
+    if (fd.Get() < 0)
         throw EOSError("cannot create the channel socket", errno);
     // Only the holder of the instance lock opens the channel, so a socket file
     // found here was left by a copy that ended.
     ::unlink(FPath.c_str());
-    if (::bind(fd.Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw EOSError("cannot bind the channel socket " + FPath, errno);
-    if (::listen(fd.Fd, 64) != 0)
+    if (::listen(fd.Get(), 64) != 0)
         throw EOSError("cannot listen on the channel socket " + FPath, errno);
-    FListen = fd.Fd;
-    fd.Fd = -1;
+    FListen = fd.Get();
+    fd.Release();
 }
 
 void TSocketInstanceChannel::Close()
@@ -138,20 +132,20 @@ void TSocketInstanceChannel::ServePending(const THandler& handler)
         return;
     for (;;) {
         TFd client(::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC));
-        if (client.Fd < 0) {
+        if (client.Get() < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             return;  // EAGAIN: nobody else waits
         }
         std::string message;
-        if (!ReadLine(client.Fd, message, ReadTimeoutMs, MaxMessage))
+        if (!ReadLine(client.Get(), message, ReadTimeoutMs, MaxMessage))
             continue;
         // The sender waits for the answer even when handling fails: the
         // message was delivered and handled as far as it went.
         struct TReply {
             int Fd;
             ~TReply() { WriteAll(Fd, "OK\n"); }
-        } reply{client.Fd};
+        } reply{client.Get()};
         handler(message);
     }
 }

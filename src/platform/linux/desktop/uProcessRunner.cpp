@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/uFd.h"
+
 extern char** environ;
 
 namespace qr {
@@ -26,34 +28,6 @@ using TClock = std::chrono::steady_clock;
 // talkative helper neither blocks on a full pipe nor fills the memory.
 constexpr std::size_t OutputLimit = 1 << 20;
 
-class TFd {
-public:
-    TFd() = default;
-    explicit TFd(int fd) : FFd(fd) {}
-    TFd(TFd&& other) noexcept : FFd(other.Release()) {}
-    TFd& operator=(TFd&& other) noexcept
-    {
-        Reset(other.Release());
-        return *this;
-    }
-    ~TFd() { Reset(); }
-    int Get() const { return FFd; }
-    int Release()
-    {
-        const int fd = FFd;
-        FFd = -1;
-        return fd;
-    }
-    void Reset(int fd = -1)
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        FFd = fd;
-    }
-
-private:
-    int FFd = -1;
-};
 
 struct TPipe {
     TFd Read, Write;
