@@ -102,6 +102,26 @@ TEST_F(WallpaperChangerTest, EachStyleWritesItsPlacementThenSetsThenRecordsTheFi
     }
 }
 
+TEST_F(WallpaperChangerTest, JpegPicturesAreFittedWhileTheyDecodeWithTheStyleTheirHeaderDecides)
+{
+    const struct {
+        int Style, Width, Height, Effective, FileWidth, FileHeight;
+    } cases[] = {
+        {wsCenter, 2048, 1536, wsCenter, 1024, 768},  {wsCenter, 600, 1000, wsCenter, 461, 768},
+        {wsAuto, 640, 480, wsStretch, 1024, 768},     {wsAuto, 818, 700, wsFitDesktop, 1024, 876},
+        {wsAuto, 300, 200, wsTile, 300, 200},
+    };
+    for (const auto& c : cases) {
+        const std::string photo =
+            Folder.Write("photo.jpg", test::MakeJpeg(c.Width, c.Height, [](int x, int y) { return (x + y) * 0x010101u; }));
+        const TRenderResult result = Changer.RenderWallpaper(photo, c.Style);
+        EXPECT_EQ(result.EffectiveStyle, c.Effective) << c.Width << "x" << c.Height;
+        const TBmpFacts facts = ReadBmpFacts(result.Path);
+        EXPECT_EQ(facts.Width, c.FileWidth);
+        EXPECT_EQ(facts.Height, c.FileHeight);
+    }
+}
+
 TEST_F(WallpaperChangerTest, TheWrittenFileHoldsThePictureRowsBottomUp)
 {
     Changer.SetWallpaper(Picture(37, 21), wsCenter);  // odd width: rows padded
