@@ -50,6 +50,23 @@ void KeepDriverModulesLoaded()
         nullptr);
 }
 
+// ALSA prints its own complaints on standard error (a machine without a sound
+// card gets a dozen lines per sound) although libcanberra reports the failure
+// to us anyway. Its handler is replaced by a silent one, through the library
+// libcanberra's driver loads, so the program does not link ALSA itself.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NODELETE);
+    if (!alsa)
+        return;
+    using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* set = dlsym(alsa, "snd_lib_error_set_handler"))
+        reinterpret_cast<int (*)(THandler)>(set)(IgnoreAlsaMessage);
+    dlclose(alsa);
+}
+
 }  // namespace
 
 TCanberraSoundPlayer::~TCanberraSoundPlayer()
@@ -111,6 +128,7 @@ void TCanberraSoundPlayer::Run()
 int TCanberraSoundPlayer::Play(const std::string& fileName)
 {
     if (!FContext) {
+        QuietAlsa();
         if (const int result = ca_context_create(&FContext); result != CA_SUCCESS) {
             FContext = nullptr;
             return result;
