@@ -9,6 +9,7 @@
 #include "platform/linux/desktop/uDesktopText.h"
 #include "platform/linux/desktop/uGSettingsBackend.h"
 #include "platform/linux/desktop/uPcmanfmBackend.h"
+#include "platform/linux/desktop/uPcmanfmQtBackend.h"
 #include "platform/linux/desktop/uPlasmaBackend.h"
 #include "platform/linux/desktop/uSwayBackend.h"
 #include "platform/linux/desktop/uWallpaperTwin.h"
@@ -51,6 +52,7 @@ class GSettings : public CommandBackend {
 protected:
     std::string ShownUri;  // what "gsettings get" answers
     bool DarkKey = true;
+    bool Keeps = true;     // the settings service takes what is set (without it gsettings still exits with 0)
 
     void SetUp() override
     {
@@ -59,10 +61,20 @@ protected:
                 return Output(VariantString(ShownUri) + "\n");
             if (argv[1] == "writable")
                 return DarkKey ? Output("true\n") : TCommandResult{1, "", "No such key “picture-uri-dark”\n"};
+            if (Keeps && (argv[3] == "picture-uri" || argv[3] == "picture-filename"))
+                ShownUri = ParseVariantString(argv[4]).value();
             return Output("");
         };
     }
     std::string Uri(const std::string& path) const { return VariantString(FileUri(path)); }
+    // The last value set, as its command.
+    std::string LastSet() const
+    {
+        const Lines runs = Runner.Runs();
+        const auto last = std::find_if(runs.rbegin(), runs.rend(),
+                                       [](const std::string& run) { return run.rfind("gsettings set ", 0) == 0; });
+        return last == runs.rend() ? std::string() : *last;
+    }
 };
 
 TEST_F(GSettings, GnomeCentredSetsColourPlacementThenBothPictures)
@@ -73,7 +85,8 @@ TEST_F(GSettings, GnomeCentredSetsColourPlacementThenBothPictures)
                                     s + "color-shading-type 'solid'", s + "primary-color '#0080a0'",
                                     s + "picture-options 'centered'",
                                     "gsettings writable org.gnome.desktop.background picture-uri-dark",
-                                    s + "picture-uri-dark " + Uri(Picture), s + "picture-uri " + Uri(Picture)}));
+                                    s + "picture-uri-dark " + Uri(Picture), s + "picture-uri " + Uri(Picture),
+                                    "gsettings get org.gnome.desktop.background picture-uri"}));
     EXPECT_NE(Uri(Picture).find("My%20Pic%27s/Quindle.bmp"), std::string::npos);
 }
 
@@ -83,7 +96,7 @@ TEST_F(GSettings, TiledOnADesktopWithoutTheDarkKey)
     TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Tiled());
     const Lines runs = Runner.Runs();
     EXPECT_EQ(runs.at(3), "gsettings set org.gnome.desktop.background picture-options 'wallpaper'");
-    EXPECT_EQ(runs.back(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Picture));
+    EXPECT_EQ(LastSet(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Picture));
     for (const std::string& run : runs)
         EXPECT_EQ(run.find("set org.gnome.desktop.background picture-uri-dark"), std::string::npos) << run;
 }
@@ -92,13 +105,13 @@ TEST_F(GSettings, TheSameFileShownAlreadyIsHandedUnderItsTwinName)
 {
     ShownUri = FileUri(Picture);
     TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Centred());
-    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Twin));
+    EXPECT_EQ(LastSet(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Twin));
     EXPECT_EQ(Inode(Twin), Inode(Picture)) << "a hard link, not a copy";
     // Shown under the twin now: the next change hands the file's own name.
     ShownUri = FileUri(Twin);
     Runner.Log.clear();
     TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Centred());
-    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Picture));
+    EXPECT_EQ(LastSet(), "gsettings set org.gnome.desktop.background picture-uri " + Uri(Picture));
 }
 
 TEST_F(GSettings, NoPictureShowsTheColourAlone)
@@ -108,25 +121,27 @@ TEST_F(GSettings, NoPictureShowsTheColourAlone)
     EXPECT_EQ(Runner.Runs(), (Lines{s + "color-shading-type 'solid'", s + "primary-color '#0080a0'",
                                     s + "picture-options 'none'",
                                     "gsettings writable org.gnome.desktop.background picture-uri-dark",
-                                    s + "picture-uri-dark ''", s + "picture-uri ''"}));
+                                    s + "picture-uri-dark ''", s + "picture-uri ''",
+                                    "gsettings get org.gnome.desktop.background picture-uri"}));
 }
 
 TEST_F(GSettings, CinnamonAndMateUseTheirSchemas)
 {
     TGSettingsBackend(Runner, CinnamonBackgroundSchema()).Apply(Tiled());
-    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.cinnamon.desktop.background picture-uri " + Uri(Picture));
-    EXPECT_EQ(Runner.Runs().size(), 5u) << "no dark key asked for";
+    EXPECT_EQ(LastSet(), "gsettings set org.cinnamon.desktop.background picture-uri " + Uri(Picture));
+    EXPECT_EQ(Runner.Runs().size(), 6u) << "no dark key asked for";
 
     Runner.Log.clear();
     ShownUri = "/elsewhere.png";
     TGSettingsBackend(Runner, MateBackgroundSchema()).Apply(Centred());
     EXPECT_EQ(Runner.Runs().front(), "gsettings get org.mate.background picture-filename");
-    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.mate.background picture-filename " + VariantString(Picture));
-    EXPECT_NE(Runner.Runs().back().find("My Pic\\'s/Quindle.bmp"), std::string::npos) << "a plain, quoted path";
+    EXPECT_EQ(LastSet(), "gsettings set org.mate.background picture-filename " + VariantString(Picture));
+    EXPECT_NE(LastSet().find("My Pic\\'s/Quindle.bmp"), std::string::npos) << "a plain, quoted path";
+    EXPECT_EQ(Runner.Runs().back(), "gsettings get org.mate.background picture-filename") << "read back";
 
     Runner.Log.clear();
     TGSettingsBackend(Runner, MateBackgroundSchema()).Apply(Empty());
-    EXPECT_EQ(Runner.Runs().back(), "gsettings set org.mate.background picture-filename ''");
+    EXPECT_EQ(LastSet(), "gsettings set org.mate.background picture-filename ''");
     for (const std::string& run : Runner.Runs())
         EXPECT_EQ(run.find("picture-options"), std::string::npos) << "MATE has no 'none' placement";
 }
@@ -141,6 +156,21 @@ TEST_F(GSettings, ARefusedSettingIsRaised)
         FAIL() << "no error raised";
     } catch (const ECommandError& e) {
         EXPECT_STREQ(e.what(), "gsettings failed (exit status 1): The key is not writable");
+    }
+}
+
+TEST_F(GSettings, AValueTheSettingsServiceDidNotKeepIsRaised)
+{
+    // With no dconf on the session bus, gsettings drops every value and exits with 0.
+    Keeps = false;
+    ShownUri = "file:///usr/share/backgrounds/default.png";
+    try {
+        TGSettingsBackend(Runner, GnomeBackgroundSchema()).Apply(Centred());
+        FAIL() << "no error raised";
+    } catch (const ECommandError& e) {
+        EXPECT_NE(std::string(e.what()).find("gsettings did not keep org.gnome.desktop.background picture-uri"),
+                  std::string::npos)
+            << e.what();
     }
 }
 
@@ -248,24 +278,145 @@ TEST_F(Xfce, NoBackdropSettingsOrARefusalIsRaised)
     EXPECT_THROW(TXfceBackend(Runner).Apply(Centred()), ECommandError);
 }
 
-// --- LXQt and LXDE --------------------------------------------------------
+// --- LXDE -----------------------------------------------------------------
 
 TEST_F(CommandBackend, PcmanfmHandsTheFileAndModeAlternatingNames)
 {
-    TPcmanfmBackend lxqt(Runner, "pcmanfm-qt");
-    lxqt.Apply(Centred());
-    lxqt.Apply(Tiled());
-    lxqt.Apply(Empty());
-    lxqt.Apply(Centred());
-    EXPECT_EQ(Runner.Runs(), (Lines{"pcmanfm-qt --set-wallpaper=" + Picture + " --wallpaper-mode=center",
-                                    "pcmanfm-qt --set-wallpaper=" + Twin + " --wallpaper-mode=tile",
-                                    "pcmanfm-qt --wallpaper-mode=color",
-                                    "pcmanfm-qt --set-wallpaper=" + Picture + " --wallpaper-mode=center"}));
+    TPcmanfmBackend lxde(Runner, "pcmanfm");
+    lxde.Apply(Centred());
+    lxde.Apply(Tiled());
+    lxde.Apply(Empty());
+    lxde.Apply(Centred());
+    EXPECT_EQ(Runner.Runs(), (Lines{"pcmanfm --set-wallpaper=" + Picture + " --wallpaper-mode=center",
+                                    "pcmanfm --set-wallpaper=" + Twin + " --wallpaper-mode=tile",
+                                    "pcmanfm --wallpaper-mode=color",
+                                    "pcmanfm --set-wallpaper=" + Picture + " --wallpaper-mode=center"}));
 
     Runner.Log.clear();
     Runner.Answer = [](const TArgv&) { return TCommandResult{2, "", "cannot connect to the desktop\n"}; };
     EXPECT_THROW(TPcmanfmBackend(Runner, "pcmanfm").Apply(Tiled()), ECommandError);
     EXPECT_EQ(Runner.Runs(), (Lines{"pcmanfm --set-wallpaper=" + Picture + " --wallpaper-mode=tile"}));
+}
+
+// --- LXQt -----------------------------------------------------------------
+
+// pcmanfm-qt as it acts: a name or mode that differs from its saved settings
+// is a change, which it saves; the saved mode itself never changes.
+class PcmanfmQt : public CommandBackend {
+protected:
+    TPcmanfmQtSettings Saved{4321, "/usr/share/lxqt/wallpapers/a.png", "stretch", "saved 1"};
+    int Saves = 1;
+    std::string StateFile = Folder / "pcmanfm-qt.state";
+
+    void SetUp() override
+    {
+        Runner.Answer = [this](const TArgv& argv) {
+            bool changed = false;
+            for (const std::string& arg : argv) {
+                const std::string value = arg.substr(arg.find('=') + 1);
+                if (arg.rfind("--set-wallpaper=", 0) == 0 && value != Saved.Wallpaper) {
+                    Saved.Wallpaper = value;
+                    changed = true;
+                }
+                if (arg.rfind("--wallpaper-mode=", 0) == 0)
+                    changed = changed || (value == "color" ? "none" : value) != Saved.Mode;
+            }
+            if (changed)
+                SaveSettings();
+            return Output("");
+        };
+    }
+    void SaveSettings() { Saved.Stamp = "saved " + std::to_string(++Saves); }
+    TPcmanfmQtBackend Make()
+    {
+        return TPcmanfmQtBackend(Runner, [this] { return Saved; }, StateFile);
+    }
+};
+
+TEST_F(PcmanfmQt, HandsTheNameItsSettingsDoNotHold)
+{
+    Saved.Wallpaper = Picture;  // from an earlier run of the program
+    TPcmanfmQtBackend lxqt = Make();
+    lxqt.Apply(Centred());
+    lxqt.Apply(Tiled());
+    lxqt.Apply(Empty());
+    EXPECT_EQ(Runner.Runs(), (Lines{"pcmanfm-qt --set-wallpaper=" + Twin + " --wallpaper-mode=center",
+                                    "pcmanfm-qt --set-wallpaper=" + Picture + " --wallpaper-mode=tile",
+                                    "pcmanfm-qt --wallpaper-mode=color"}));
+    EXPECT_EQ(Inode(Twin), Inode(Picture));
+
+    Runner.Answer = [](const TArgv&) { return TCommandResult{1, "", "cannot connect to the desktop\n"}; };
+    EXPECT_THROW(lxqt.Apply(Centred()), ECommandError);
+}
+
+TEST_F(PcmanfmQt, TheSavedModeItCannotReturnToIsRaised)
+{
+    Saved.Mode = "center";
+    Make().Apply(Centred());
+    Make().Apply(Centred());  // the saved mode shows: nothing to raise
+    Make().Apply(Tiled());
+    // Each Make() stands for a new run of the program: the state file tells.
+    try {
+        Make().Apply(Centred());
+        FAIL() << "no error raised";
+    } catch (const ECommandError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("pcmanfm-qt keeps the wallpaper mode \"tile\": from the command line "
+                                              "it cannot return to \"center\"", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(Runner.Runs().back(), "pcmanfm-qt --set-wallpaper=" + Twin + " --wallpaper-mode=center")
+        << "the picture itself is handed all the same";
+    EXPECT_THROW(Make().Apply(Centred()), ECommandError);
+    Make().Apply(Empty());  // another mode again can be set
+
+    // Its own preferences saved (the saved mode shows again), or a new
+    // pcmanfm-qt: nothing is known to be stuck.
+    Make().Apply(Tiled());
+    SaveSettings();
+    Make().Apply(Centred());
+    Make().Apply(Tiled());
+    Saved.Pid = 5555;
+    Make().Apply(Centred());
+
+    // Colour alone is the mode pcmanfm-qt calls none.
+    Saved.Mode = "none";
+    SaveSettings();
+    Make().Apply(Centred());
+    EXPECT_THROW(Make().Apply(Empty()), ECommandError);
+}
+
+TEST(PcmanfmQtSettings, ReadFromTheProfileThatDesktopUses)
+{
+    TTempFolder folder;
+    const std::string home = folder / "config", system = folder / "xdg";
+    const std::vector<std::string> dirs{folder / "none", system};
+    folder.Write("xdg/pcmanfm-qt/lxqt/settings.conf",
+                 "[Desktop]\nWallpaperMode=stretch\nWallpaper=/usr/share/lxqt/wallpapers/waves-logo.png\n");
+    const TArgv desktop{"pcmanfm-qt", "--desktop", "--profile=lxqt"};
+
+    // No folder of the user's yet: the system's.
+    TPcmanfmQtSettings settings = ReadPcmanfmQtSettings(desktop, home, dirs);
+    EXPECT_EQ(settings.Mode, "stretch");
+    EXPECT_EQ(settings.Wallpaper, "/usr/share/lxqt/wallpapers/waves-logo.png");
+
+    folder.Write("config/pcmanfm-qt/lxqt/settings.conf",
+                 "[System]\nWallpaper=/not/this\n\n[Desktop]\r\nBgColor=#000000\r\n"
+                 "Wallpaper=\"/home/ann/\\xc9t\\xe9, x/W.bmp\"\r\nWallpaperMode=center\r\n\n[Window]\nWallpaperMode=tile\n");
+    for (const TArgv& args : {desktop, TArgv{"pcmanfm-qt", "--desktop", "--profile", "lxqt"},
+                              TArgv{"pcmanfm-qt", "-p", "lxqt", "--desktop"}}) {
+        settings = ReadPcmanfmQtSettings(args, home, dirs);
+        EXPECT_EQ(settings.Mode, "center") << args.back();
+        EXPECT_EQ(settings.Wallpaper, "/home/ann/\xc3\x89t\xc3\xa9, x/W.bmp") << args.back();
+    }
+    const std::string stamp = settings.Stamp;
+    EXPECT_FALSE(stamp.empty());
+    folder.Write("config/pcmanfm-qt/lxqt/settings.conf", "[Desktop]\nWallpaperMode=tile\n");
+    EXPECT_NE(ReadPcmanfmQtSettings(desktop, home, dirs).Stamp, stamp) << "saved anew";
+
+    // The default profile, with no settings anywhere: pcmanfm-qt's own defaults.
+    settings = ReadPcmanfmQtSettings({"pcmanfm-qt", "--desktop"}, home, dirs);
+    EXPECT_EQ(settings.Mode, "none");
+    EXPECT_EQ(settings.Wallpaper, "");
+    EXPECT_EQ(settings.Stamp, "");
 }
 
 // --- sway and wlroots -----------------------------------------------------
@@ -352,8 +503,9 @@ TEST_F(CommandBackend, AHelperThatTimesOutIsRaisedByEveryBackend)
     TGSettingsBackend gnome(Runner, GnomeBackgroundSchema());
     TPlasmaBackend plasma(Runner);
     TXfceBackend xfce(Runner);
-    TPcmanfmBackend lxqt(Runner, "pcmanfm-qt");
-    for (IDesktopBackend* backend : std::initializer_list<IDesktopBackend*>{&gnome, &plasma, &xfce, &lxqt})
+    TPcmanfmBackend lxde(Runner, "pcmanfm");
+    TPcmanfmQtBackend lxqt(Runner, [] { return TPcmanfmQtSettings{}; }, Folder / "state");
+    for (IDesktopBackend* backend : std::initializer_list<IDesktopBackend*>{&gnome, &plasma, &xfce, &lxde, &lxqt})
         EXPECT_THROW(backend->Apply(Centred()), ECommandError);
 }
 

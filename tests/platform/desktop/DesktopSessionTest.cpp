@@ -1,9 +1,18 @@
 // Which backend serves which session.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/linux/desktop/uDesktopSession.h"
 #include "uEnvironmentValue.h"
+#include "uTempFolder.h"
+
+extern char** environ;
 
 using namespace qr;
 using namespace qr::test;
@@ -103,6 +112,62 @@ TEST(DesktopSession, ProbeReadsTheEnvironment)
     EXPECT_EQ(s.CurrentDesktops, (std::vector<std::string>{"Budgie", "GNOME"}));
     EXPECT_EQ(s.SessionType, "x11");
     EXPECT_EQ(s.Programs.count("dbus-send"), 1u) << "installed with the build's dependencies";
+}
+
+// A shell under a desktop's process name, with the arguments given, until killed.
+class TNamedProcess {
+public:
+    TNamedProcess(const std::string& program, std::vector<std::string> args)
+    {
+        std::filesystem::create_symlink("/bin/sh", program);
+        // "; :" keeps the shell itself running rather than replaced by sleep.
+        std::vector<std::string> argv{program, "-c", "sleep 60; :"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargs;
+        for (std::string& arg : argv)
+            cargs.push_back(arg.data());
+        cargs.push_back(nullptr);
+        // A group of its own, so that its sleep ends with it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        if (::posix_spawn(&FPid, program.c_str(), nullptr, &attributes, cargs.data(), environ) != 0)
+            FPid = 0;
+        posix_spawnattr_destroy(&attributes);
+    }
+    ~TNamedProcess()
+    {
+        if (FPid > 0) {
+            ::kill(-FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+        }
+    }
+    TNamedProcess(const TNamedProcess&) = delete;
+    TNamedProcess& operator=(const TNamedProcess&) = delete;
+    int Pid() const { return FPid; }
+
+private:
+    pid_t FPid = 0;
+};
+
+TEST(DesktopSession, FindsTheDesktopProcessOnlyWhenItDrawsTheDesktop)
+{
+    TTempFolder folder;
+    {
+        TNamedProcess fileManager(folder / "pcmanfm-qt", {"--profile=lxqt"});
+        ASSERT_GT(fileManager.Pid(), 0);
+        EXPECT_EQ(FindDesktopProcess("pcmanfm-qt"), std::nullopt) << "a file manager window draws no desktop";
+        std::filesystem::remove(folder / "pcmanfm-qt");
+    }
+    TNamedProcess desktop(folder / "pcmanfm-qt", {"--desktop", "--profile=lxqt"});
+    ASSERT_GT(desktop.Pid(), 0);
+    const std::optional<TDesktopProcess> found = FindDesktopProcess("pcmanfm-qt");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Pid, desktop.Pid());
+    EXPECT_EQ(found->Args, (std::vector<std::string>{folder / "pcmanfm-qt", "-c", "sleep 60; :", "--desktop",
+                                                     "--profile=lxqt"}));
+    EXPECT_EQ(ProbeDesktopSession().Processes.count("pcmanfm-qt"), 1u);
 }
 
 }  // namespace

@@ -24,6 +24,26 @@ TEST(DesktopText, VariantStringsReadBackAsWritten)
     EXPECT_EQ(ParseVariantString("'unterminated"), std::nullopt);
 }
 
+TEST(DesktopText, QtIniValuesAreUnquotedAndUnescaped)
+{
+    const struct {
+        const char* Raw;
+        const char* Text;
+    } cases[] = {
+        {"/home/ann/My Pics/a.bmp", "/home/ann/My Pics/a.bmp"},
+        // As Qt 5 writes a name with ',', ';', '=', quote, backslash and accents.
+        {"\"/tmp/\\xc9t\\xe9, x=y;z/a\\\"b\\\\c.bmp\"", "/tmp/\xc3\x89t\xc3\xa9, x=y;z/a\"b\\c.bmp"},
+        {"caf\\xe9\\x31", "caf\xc3\xa9" "1"},                   // a hex digit after an escape is escaped too
+        {"\\xd83d\\xde00.bmp", "\xf0\x9f\x98\x80.bmp"},       // a surrogate pair
+        {"caf\xc3\xa9", "caf\xc3\xa9"},                           // UTF-8 as written with a codec
+        {"  center \r", "center"},
+        {"\" padded \"", " padded "},
+        {"tab\\there", "tab\there"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtIniString(c.Raw), c.Text) << c.Raw;
+}
+
 TEST(DesktopText, ScriptStringsEscapeQuotesAndControls)
 {
     EXPECT_EQ(ScriptString("a\"b\\c\nd"), "\"a\\\"b\\\\c\\u000ad\"");

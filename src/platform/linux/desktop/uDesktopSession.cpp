@@ -99,25 +99,24 @@ std::string ReadSmallFile(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Whether the NUL-separated command line holds the argument "--desktop".
-bool StartedAsDesktop(const std::string& commandLine)
+std::vector<std::string> SplitCommandLine(const std::string& commandLine)
 {
+    std::vector<std::string> args;
     std::size_t start = 0;
     while (start < commandLine.size()) {
         const std::size_t end = commandLine.find('\0', start);
-        if (commandLine.compare(start, end == std::string::npos ? std::string::npos : end - start,
-                                "--desktop") == 0)
-            return true;
+        args.push_back(commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
-    return false;
+    return args;
 }
 
-std::set<std::string> DesktopProcessesRunning()
+// The user's desktop processes, by process id.
+std::vector<std::pair<std::string, TDesktopProcess>> DesktopProcessesOfUser()
 {
-    std::set<std::string> found;
+    std::vector<std::pair<std::string, TDesktopProcess>> found;
     const auto& wanted = DesktopProcesses();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
@@ -132,10 +131,14 @@ std::set<std::string> DesktopProcessesRunning()
             name.pop_back();
         if (std::find(wanted.begin(), wanted.end(), name) == wanted.end())
             continue;
-        if (name.rfind("pcmanfm", 0) == 0 && !StartedAsDesktop(ReadSmallFile(entry.path() / "cmdline")))
+        TDesktopProcess process{std::stoi(pid), SplitCommandLine(ReadSmallFile(entry.path() / "cmdline"))};
+        // pcmanfm and pcmanfm-qt are file managers too; only --desktop draws the desktop.
+        if (name.rfind("pcmanfm", 0) == 0 &&
+            std::find(process.Args.begin(), process.Args.end(), "--desktop") == process.Args.end())
             continue;
-        found.insert(name);
+        found.emplace_back(std::move(name), std::move(process));
     }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second.Pid < b.second.Pid; });
     return found;
 }
 
@@ -213,8 +216,17 @@ TDesktopSession ProbeDesktopSession()
     for (const std::string& program : DesktopHelperPrograms())
         if (!FindOnPath(program).empty())
             session.Programs.insert(program);
-    session.Processes = DesktopProcessesRunning();
+    for (const auto& [name, process] : DesktopProcessesOfUser())
+        session.Processes.insert(name);
     return session;
+}
+
+std::optional<TDesktopProcess> FindDesktopProcess(const std::string& name)
+{
+    for (auto& [found, process] : DesktopProcessesOfUser())
+        if (found == name)
+            return std::move(process);
+    return std::nullopt;
 }
 
 }  // namespace qr

@@ -2,6 +2,7 @@
 // Which desktop runs, and so which way of setting the wallpaper serves it.
 // The facts are gathered by ProbeDesktopSession; the choice is a pure function
 // of them, so that every kind of session can be tested as a row of a table.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,5 +53,15 @@ std::string DescribeDesktopSession(const TDesktopSession& session);
 // The facts of this process's session, read afresh from the environment,
 // PATH and /proc.
 TDesktopSession ProbeDesktopSession();
+
+// A running desktop process of this user and its command line.
+struct TDesktopProcess {
+    int Pid = 0;
+    std::vector<std::string> Args;  // argv[0] included
+};
+
+// The user's process of that name among DesktopProcesses() (pcmanfm-qt and
+// pcmanfm only when started with --desktop), the lowest id when several run.
+std::optional<TDesktopProcess> FindDesktopProcess(const std::string& name);
 
 }  // namespace qr

@@ -19,6 +19,10 @@ std::string VariantString(std::string_view text);
 // The string a printed variant string literal ('...' or "...") stands for;
 // nothing when text is no such literal.
 std::optional<std::string> ParseVariantString(std::string_view text);
+// The string a value of a Qt settings (INI) file stands for, in UTF-8: its
+// quotes dropped, its escapes (\\, \", \n, ..., \xHHHH for a UTF-16 unit)
+// resolved. Qt 5 writes every character past ASCII that way.
+std::string QtIniString(std::string_view raw);
 // A JavaScript string literal: "text" with quotes, backslashes and control
 // characters escaped.
 std::string ScriptString(std::string_view text);

@@ -69,6 +69,11 @@ void TGSettingsBackend::Apply(const TWallpaperRequest& request)
     if (FSchema.DarkKey && Writable(FSchema.DarkKey))
         Set(FSchema.DarkKey, VariantString(picture));
     Set(FSchema.PictureKey, VariantString(picture));
+    // Without a settings service to take them (no dconf on the session bus),
+    // gsettings drops the values and still exits with 0.
+    if (ParseVariantString(Get(FSchema.PictureKey)) != picture)
+        throw ECommandError(std::string("gsettings did not keep ") + FSchema.Schema + " " + FSchema.PictureKey +
+                            " (is the session's settings service, dconf, reachable on the session bus?)");
 }
 
 }  // namespace qr

@@ -10,6 +10,7 @@
 
 #include "platform/linux/desktop/uGSettingsBackend.h"
 #include "platform/linux/desktop/uPcmanfmBackend.h"
+#include "platform/linux/desktop/uPcmanfmQtBackend.h"
 #include "platform/linux/desktop/uPlasmaBackend.h"
 #include "platform/linux/desktop/uSwayBackend.h"
 #include "platform/linux/desktop/uX11RootBackground.h"
@@ -111,7 +112,9 @@ std::unique_ptr<IDesktopBackend> MakeDesktopBackend(TDesktopBackendKind kind, IC
     case K::Mate: return std::make_unique<TGSettingsBackend>(runner, MateBackgroundSchema());
     case K::Plasma: return std::make_unique<TPlasmaBackend>(runner);
     case K::Xfce: return std::make_unique<TXfceBackend>(runner);
-    case K::LxqtDesktop: return std::make_unique<TPcmanfmBackend>(runner, "pcmanfm-qt");
+    case K::LxqtDesktop:
+        return std::make_unique<TPcmanfmQtBackend>(runner, ProbePcmanfmQtSettings,
+                                                   runtimeFolder + "/QuindleReri-pcmanfm-qt.state");
     case K::LxdeDesktop: return std::make_unique<TPcmanfmBackend>(runner, "pcmanfm");
     case K::Sway: return sway(true);
     case K::Swaybg: return sway(false);

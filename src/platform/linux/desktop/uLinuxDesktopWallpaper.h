@@ -50,7 +50,7 @@ private:
 };
 
 // The backends of this platform: helpers run through runner; our own swaybg's
-// process id is kept in runtimeFolder.
+// process id and what is known of pcmanfm-qt's desktop are kept in runtimeFolder.
 std::unique_ptr<IDesktopBackend> MakeDesktopBackend(TDesktopBackendKind kind, ICommandRunner& runner,
                                                     const std::string& runtimeFolder);
 
