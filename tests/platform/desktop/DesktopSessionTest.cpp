@@ -1,6 +1,9 @@
 // Which backend serves which session.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -162,7 +165,16 @@ TEST(DesktopSession, FindsTheDesktopProcessOnlyWhenItDrawsTheDesktop)
     }
     TNamedProcess desktop(folder / "pcmanfm-qt", {"--desktop", "--profile=lxqt"});
     ASSERT_GT(desktop.Pid(), 0);
-    const std::optional<TDesktopProcess> found = FindDesktopProcess("pcmanfm-qt");
+    // The shell briefly shares its name and arguments with the child it forks
+    // for sleep, and a busy machine may show the process late: look until the
+    // scan settles on it.
+    std::optional<TDesktopProcess> found;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        found = FindDesktopProcess("pcmanfm-qt");
+        if (found && found->Pid == desktop.Pid())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Pid, desktop.Pid());
     EXPECT_EQ(found->Args, (std::vector<std::string>{folder / "pcmanfm-qt", "-c", "sleep 60; :", "--desktop",
