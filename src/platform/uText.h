@@ -11,4 +11,16 @@ std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 std::string Trim(std::string_view text);
 
+// The value of a hexadecimal digit (either case); -1 for any other character.
+constexpr int HexDigitValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace qr

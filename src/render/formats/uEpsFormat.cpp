@@ -9,6 +9,7 @@
 #include "render/formats/uPixels.h"
 #include "render/formats/uTiffFormat.h"
 #include "render/uImageErrors.h"
+#include "platform/uText.h"
 
 namespace qr {
 
@@ -106,17 +107,6 @@ bool FindPreview(TBytes data, TPreview& preview)
     return true;
 }
 
-int HexValue(std::uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Collects the hexadecimal bytes of the preview, line by line, ignoring every
 // other character, and fills the bitmap row by row as they arrive.
 void DecodePreview(TBytes data, const TPreview& preview, std::string_view format, TBitmap& out)
@@ -139,7 +129,7 @@ void DecodePreview(TBytes data, const TPreview& preview, std::string_view format
         const bool lineStart = pos == 0 || data[pos - 1] == '\n' || data[pos - 1] == '\r';
         if (lineStart && data[pos] == '%' && pos + 1 < data.size() && data[pos + 1] == '%')
             throw EImageDamaged(format, pos, "preview ends before its last row");
-        const int v = HexValue(data[pos++]);
+        const int v = HexDigitValue(data[pos++]);
         if (v < 0)
             continue;
         if (high < 0) {

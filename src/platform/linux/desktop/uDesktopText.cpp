@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/uText.h"
+
 namespace qr {
 
 namespace {
@@ -12,17 +14,6 @@ bool Unreserved(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~' || c == '/';
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendUtf8(std::string& text, char32_t c)
@@ -131,8 +122,8 @@ std::string QtIniString(std::string_view raw)
         const char next = raw[++i];
         if (next == 'x') {
             char32_t value = 0;
-            while (i + 1 < raw.size() && HexDigit(raw[i + 1]) >= 0)
-                value = (value << 4) | static_cast<char32_t>(HexDigit(raw[++i]));
+            while (i + 1 < raw.size() && HexDigitValue(static_cast<unsigned char>(raw[i + 1])) >= 0)
+                value = (value << 4) | static_cast<char32_t>(HexDigitValue(static_cast<unsigned char>(raw[++i])));
             unit(static_cast<char16_t>(value));
             continue;
         }
