@@ -1,23 +1,23 @@
 // The resampler on the pictures of a wallpaper change and of a preview:
 // Lanczos3 6000 x 4000 -> 1920 x 1080 (whole bitmap on one and on two
 // threads, each kernel level, and streamed), Box 1600 x 1200 -> 148 x 111,
-// and a 6000 x 4000 JPEG decoded by libjpeg-turbo straight into the
-// streaming resampler against decoding first and resampling after.
+// and the loader on the 6000 x 4000 benchmark photo, resampling the rows as it
+// decodes them against decoding first and resampling after.
 #include <benchmark/benchmark.h>
-
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "bench/uBenchPhoto.h"
 #include "render/uBitmap.h"
+#include "render/uImageLoader.h"
 #include "render/uImageResizer.h"
 #include "render/uResampler.h"
 #include "render/uRowResampler.h"
@@ -138,94 +138,50 @@ void BM_Lanczos6000x4000To1920x1080Streamed(benchmark::State& state)
     }
 }
 
-// A 6000 x 4000 4:2:0 JPEG at quality 90, in memory.
-const std::vector<unsigned char>& PhotoJpeg()
-{
-    static const std::vector<unsigned char> bytes = [] {
-        const TBitmap& source = Photo(6000, 4000);
-        jpeg_compress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = 6000;
-        info.image_height = 4000;
-        info.input_components = 3;
-        info.in_color_space = JCS_EXT_BGR;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = const_cast<JSAMPLE*>(source.Scanline(static_cast<int>(info.next_scanline)));
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::vector<unsigned char> out(buffer, buffer + size);
-        std::free(buffer);
-        return out;
-    }();
-    return bytes;
-}
-
-// Decodes the JPEG, handing each batch of rows to put(rows, first, count) into
-// buffers that get(rows, first, max) gives.
-template <class TGet, class TPut>
-void DecodeJpeg(TGet get, TPut put)
-{
-    const std::vector<unsigned char>& bytes = PhotoJpeg();
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGR;
-    info.dct_method = JDCT_ISLOW;
-    jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[16];
-        const int first = static_cast<int>(info.output_scanline);
-        const int n = get(rows, first, std::min(16, static_cast<int>(info.output_height) - first));
-        JDIMENSION done = 0;
-        while (done < static_cast<JDIMENSION>(n))
-            done += jpeg_read_scanlines(&info, rows + done, static_cast<JDIMENSION>(n) - done);
-        put(n);
+// The benchmarks' 6000 x 4000 JPEG photo, written once to a temporary file.
+class TPhotoFile {
+public:
+    TPhotoFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quindle-resample-XXXXXX").string();
+        FFolder = ::mkdtemp(pattern.data());
+        FPath = (FFolder / "photo.jpg").string();
+        qr::bench::WriteJpeg(qr::bench::MakePicture(), FPath);
     }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    ~TPhotoFile() { std::filesystem::remove_all(FFolder); }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::filesystem::path FFolder;
+    std::string FPath;
+};
+
+const std::string& PhotoJpeg()
+{
+    static const TPhotoFile file;
+    return file.Path();
 }
 
+const qr::TResamplePlanner ToFullHd = [](int, int) { return std::optional<qr::TScreenSize>({1920, 1080}); };
+
+// The loader as the applier uses it: decoding alone, decoding and then
+// resampling, and resampling the rows as they are decoded.
 void BM_JpegDecodeOnly(benchmark::State& state)
 {
+    const qr::TImageLoader loader;
     for (auto _ : state) {
         TBitmap bitmap;
-        bitmap.SetSizeUninitialized(6000, 4000);
-        DecodeJpeg(
-            [&](JSAMPROW* rows, int first, int n) {
-                for (int i = 0; i < n; ++i)
-                    rows[i] = bitmap.Scanline(first + i);
-                return n;
-            },
-            [](int) {});
+        loader.LoadFromFile(bitmap, PhotoJpeg());
         benchmark::DoNotOptimize(bitmap.Bits());
     }
 }
 
 void BM_JpegDecodeThenResample(benchmark::State& state)
 {
+    const qr::TImageLoader loader;
     for (auto _ : state) {
         TBitmap bitmap;
-        bitmap.SetSizeUninitialized(6000, 4000);
-        DecodeJpeg(
-            [&](JSAMPROW* rows, int first, int n) {
-                for (int i = 0; i < n; ++i)
-                    rows[i] = bitmap.Scanline(first + i);
-                return n;
-            },
-            [](int) {});
+        loader.LoadFromFile(bitmap, PhotoJpeg());
         qr::Resample(bitmap, 1920, 1080, TResampleFilter::Lanczos3);
         benchmark::DoNotOptimize(bitmap.Bits());
     }
@@ -233,13 +189,11 @@ void BM_JpegDecodeThenResample(benchmark::State& state)
 
 void BM_JpegDecodeIntoStreamedResample(benchmark::State& state)
 {
+    const qr::TImageLoader loader;
     for (auto _ : state) {
-        qr::TRowResampler resampler(6000, 4000, 1920, 1080, TResampleFilter::Lanczos3);
-        DecodeJpeg([&](JSAMPROW* rows, int, int n) { return resampler.AcquireRows(rows, n); },
-                   [&](int n) { resampler.CommitRows(n); });
-        TBitmap result;
-        resampler.Finish(result);
-        benchmark::DoNotOptimize(result.Bits());
+        TBitmap bitmap;
+        loader.LoadResampled(bitmap, PhotoJpeg(), ToFullHd);
+        benchmark::DoNotOptimize(bitmap.Bits());
     }
 }
 
