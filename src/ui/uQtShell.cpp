@@ -100,10 +100,7 @@ void TQtShell::CreateDialogs()
     // The Options dialog and the About box join here when they exist.
 }
 
-void TQtShell::AttachTray()
-{
-    // The tray icon's click action and menu join here when they exist.
-}
+void TQtShell::AttachTray() { FControlPanel->AttachTray(); }
 
 void TQtShell::MinimizeToTray()
 {

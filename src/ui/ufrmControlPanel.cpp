@@ -38,8 +38,9 @@ TfrmControlPanel::TfrmControlPanel(QPointer<QWidget> splash) : FSplash(std::move
     addAction(actExit);
     connect(actExit, &QAction::triggered, this, [this] { TApplicationEvents::Guard([this] { actExitExecute(); }); });
 
-    FTrayIcon = new QSystemTrayIcon(ApplicationIcon(), this);
-    FTrayIcon->setToolTip(QStringLiteral("Quindle Reri"));
+    BuildListWidgets();
+    BuildCommands();
+    BuildTray();
 }
 
 TfrmControlPanel::~TfrmControlPanel()
@@ -49,10 +50,6 @@ TfrmControlPanel::~TfrmControlPanel()
 
 void TfrmControlPanel::FormCreate()
 {
-    // The tray icon is there from the first moments, before its click handler is attached.
-    FTrayIcon->disconnect(this);
-    FTrayIcon->setVisible(true);
-
     FCollections = std::make_unique<TCollectionList>();
     FOptions = std::make_unique<TOptions>();
     FGridOptions = std::make_unique<TGridOptions>();
@@ -80,12 +77,21 @@ void TfrmControlPanel::FormCreate()
     // no help file to open yet).
     TApplicationEvents::Guard([this] { FOptions->SetFirstVer2Run(false); });
 
+    ClearImageInfo();
     FRotation->SetUpRotationTimer();
+    TApplicationEvents::Guard([this] { CreateHotKeys(); });
 
     FOptions->ThumbnailsMode();
+    ApplyToolbarOptions();
+    RestoreWindowPlacement();
+    SetPreviewPaneTitleVisible(FControlPanelOptions->PreviewPaneTitle());
+    TApplicationEvents::Guard([this] { ApplyStoredTheme(); });
+
     FOptions->SetApplicationName(Platform().System().ExecutablePath());
     FRotation->RestartCountdown();
+    TApplicationEvents::Guard([this] { LoadListColumns(); });
     FRotation->ActiveIndex = FOptions->LastActiveWallpaperIndex();
+    FillList();
 
     WatchPrimaryScreen();
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] {
@@ -115,6 +121,9 @@ void TfrmControlPanel::FormShow()
     delete FSplash.data();
     // The program has no taskbar button: it is reached through the tray.
     HideFromTaskbar(*this);
+    ShowCommands();
+    RestoreWindowPlacement();
+    ShowListPart();
 }
 
 bool TfrmControlPanel::FormCloseQuery()
@@ -148,6 +157,8 @@ void TfrmControlPanel::FormDestroy()
     FDestroyed = true;
     // Each step is guarded on its own: a setting or a file that cannot be
     // written must not keep the later steps from saving what they save.
+    TApplicationEvents::Guard([this] { DestroyListPart(); });
+    TApplicationEvents::Guard([this] { DestroyTrayPart(); });
     FGridOptions.reset();
     TApplicationEvents::Guard([this] {
         if (FOptions && FRotation)
@@ -207,31 +218,6 @@ void TfrmControlPanel::DisplayChanged()
 }
 
 void TfrmControlPanel::SessionEnding() { FExitRequested = true; }
-
-void TfrmControlPanel::ShowRunningCopy()
-{
-    if (FClosing)
-        return;
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-}
-
-void TfrmControlPanel::HideToTray() { hide(); }
-
-void TfrmControlPanel::ApplyOpacity()
-{
-    if (FControlPanelOptions)
-        PreviewOpacity(FControlPanelOptions->Opacity());
-}
-
-void TfrmControlPanel::PreviewOpacity(int opacity)
-{
-    // 255 is opaque with blending off; the toolkit takes a fraction.
-    setWindowOpacity(opacity == 255 ? 1.0 : std::clamp(opacity, 0, 255) / 255.0);
-}
 
 void TfrmControlPanel::showEvent(QShowEvent* event)
 {

@@ -8,10 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/uMessages.h"
 
 class QAction;
+class QMenu;
+class QStatusBar;
+class QToolBar;
 class QScreen;
 class QSystemTrayIcon;
 
@@ -48,13 +52,6 @@ public:
     // The desktop session is ending: the program ends with it, never holding it up.
     void SessionEnding();
 
-    // Shows the window from the tray, in front.
-    void ShowRunningCopy();
-    // Hides the window into the tray; the program goes on running.
-    void HideToTray();
-    void ApplyOpacity();
-    void PreviewOpacity(int opacity);
-
     // The display's settings changed: the current wallpaper is fitted again.
     void DisplayChanged();
 
@@ -62,6 +59,94 @@ public:
     // Position of the current wallpaper in the current collection; -1 none.
     std::int32_t ActiveIndex() const;
     TWallpaperRotation* Rotation() const { return FRotation.get(); }
+
+    // ------------------------------------------------------------------
+    // The list, the preview pane, the status bar and the editing of the
+    // collection (ufrmControlPanelList.cpp).
+    // ------------------------------------------------------------------
+    // Construction: the layout (preview pane, list, status bar), the empty
+    // toolbar and the list's two menus, for the commands to fill.
+    void BuildListWidgets();
+    // Creation steps: the image info texts cleared, the list filled.
+    void ClearImageInfo();
+    void FillList();
+    // Each showing: the preview worker woken for the last snapshot, the
+    // image info and the preview refreshed for the focused row.
+    void ShowListPart();
+    // Destruction: the column settings saved, the preview worker stopped.
+    void DestroyListPart();
+
+    void actAddExecute();
+    void actRemoveExecute();
+    void actRemoveAllImagesExecute();
+    void actMoveUpExecute();
+    void actMoveDownExecute();
+    void actSetWallpaperExecute();
+    void actFindActiveExecute();
+
+    // The state the commands' enable rules read.
+    bool HasFocusedRow() const;
+    bool CanMoveUp() const;
+    bool CanMoveDown() const;
+    bool CanRemoveAll() const;
+    // Entries of the current collection; -1 when there is none.
+    int CurrentEntryCount() const;
+
+    // Columns 0 Name, 1 Size, 2 Type, 3 Path.
+    bool IsColumnVisible(int column) const;
+    void SetColumnVisible(int column, bool visible);
+    void LoadListColumns();
+    void SaveListColumns();
+    void SetPreviewPaneVisible(bool visible);
+    void SetPreviewPaneTitleVisible(bool visible);
+    void RefreshPreview();
+
+    // ------------------------------------------------------------------
+    // Commands, menus, toolbar, themes, About, help and links
+    // (ufrmControlPanelCommands.cpp).
+    // ------------------------------------------------------------------
+    // Construction: the actions, the main menu, the toolbar's buttons and
+    // the list's two menus.
+    void BuildCommands();
+    // Creation steps: the toolbar's text and icon ticks and look from the
+    // toolbar options; the stored theme applied and ticked.
+    void ApplyToolbarOptions();
+    void ApplyStoredTheme();
+    // Each showing: the toolbar, status bar and preview pane follow their settings.
+    void ShowCommands();
+    // The action of that name (actNextWallpaper …); null when there is none.
+    QAction* Action(std::string_view name) const;
+    // The enable and tick rules, run when the window is idle after a change.
+    void UpdateActions();
+
+    // ------------------------------------------------------------------
+    // The tray icon, the window's placement and behaviour, and the global
+    // hotkeys (ufrmControlPanelTray.cpp).
+    // ------------------------------------------------------------------
+    // Construction: the tray icon, visible, without a click handler or menu.
+    void BuildTray();
+    // Creation step: the hotkey registrar, the hotkeys registered.
+    void CreateHotKeys();
+    // The start sequence's step after the dialogs: the tray icon's click
+    // handler and menu attached.
+    void AttachTray();
+    void RestoreWindowPlacement();
+    void DestroyTrayPart();
+    // Shows the window from the tray, in front.
+    void ShowRunningCopy();
+    // Hides the window into the tray; the program goes on running.
+    void HideToTray();
+    void ToggleControlPanel();
+    void ShowOptionsDialog();
+    void ApplyMenuShortCuts();
+    void ApplyOpacity();
+    void PreviewOpacity(int opacity);
+
+    // ------------------------------------------------------------------
+    // The Options dialog (ufrmControlPanelOptionsDialog.cpp).
+    // ------------------------------------------------------------------
+    // Shows the Options dialog modally; true when it was closed with Ok.
+    bool RunOptionsDialog();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,7 +160,6 @@ private:
     QPointer<QWidget> FSplash;
     QPointer<QScreen> FWatchedScreen;
     QAction* actExit = nullptr;
-    QSystemTrayIcon* FTrayIcon = nullptr;
     std::unique_ptr<TOptions> FOptions;
     std::unique_ptr<TGridOptions> FGridOptions;
     std::unique_ptr<TToolbarOptions> FToolbarOptions;
@@ -90,6 +174,24 @@ private:
     // Set once a close was accepted: the copy is ending and shows itself no more.
     bool FClosing = false;
     bool FDestroyed = false;
+
+    // --- State of the list, the preview pane and the status bar ---
+    QToolBar* tbrMain = nullptr;
+    QStatusBar* stbMain = nullptr;
+    // The list's context menu and its header's column menu.
+    QMenu* pumWallpapers = nullptr;
+    QMenu* pumColumns = nullptr;
+    // --- end of the list's state ---
+
+    // --- State of the commands, menus and themes ---
+    // --- end of the commands' state ---
+
+    // --- State of the tray, placement and hotkeys ---
+    QSystemTrayIcon* FTrayIcon = nullptr;
+    // --- end of the tray's state ---
+
+    // --- State of the Options dialog ---
+    // --- end of the Options dialog's state ---
 };
 
 }  // namespace qr
