@@ -5,6 +5,7 @@
 
 #include "platform/uAutostart.h"
 #include "platform/uDesktop.h"
+#include "platform/uDesktopLinks.h"
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
 #include "platform/uRegistryStore.h"
@@ -23,6 +24,7 @@ public:
     std::unique_ptr<IDesktopWallpaper> WallpaperService;
     std::unique_ptr<IShellInfo> ShellService;
     std::unique_ptr<ISoundPlayer> SoundService;
+    std::unique_ptr<IDesktopLinks> LinksService;
 
     // Each raises EQuindleError when the service was not installed.
     IRegistryStore& Registry() const { return Require(RegistryService); }
@@ -33,6 +35,7 @@ public:
     IDesktopWallpaper& Wallpaper() const { return Require(WallpaperService); }
     IShellInfo& Shell() const { return Require(ShellService); }
     ISoundPlayer& Sound() const { return Require(SoundService); }
+    IDesktopLinks& Links() const { return Require(LinksService); }
 
 private:
     template <class T>
