@@ -122,18 +122,21 @@ void Gear(QPainter& p)
 {
     p.translate(12, 12);
     QPainterPath gear;
-    for (int i = 0; i < 8; ++i) {
+    gear.addEllipse(QPointF(0, 0), 7, 7);
+    for (int i = 0; i < 6; ++i) {
         QPainterPath tooth;
-        tooth.addRoundedRect(QRectF(-2.5, -11, 5, 6), 1, 1);
-        gear.addPath(QTransform().rotate(i * 45).map(tooth));
+        tooth.addRect(QRectF(-2.6, -10.5, 5.2, 5));
+        gear.addPath(QTransform().rotate(i * 60).map(tooth));
     }
-    gear.addEllipse(QPointF(0, 0), 7.5, 7.5);
-    gear = gear.simplified();
     QPainterPath hole;
     hole.addEllipse(QPointF(0, 0), 3, 3);
-    p.setPen(QPen(Grey.darker(130), 1.1));
-    p.setBrush(QColor(0x9A, 0xA3, 0xAE));
-    p.drawPath(gear.subtracted(hole));
+    gear = gear.simplified().subtracted(hole);
+    p.setPen(QPen(QColor(0x4A, 0x52, 0x5C), 1.1));
+    QRadialGradient fill(QPointF(-3, -3), 12);
+    fill.setColorAt(0, QColor(0xC9, 0xD0, 0xD8));
+    fill.setColorAt(1, QColor(0x7D, 0x87, 0x93));
+    p.setBrush(fill);
+    p.drawPath(gear);
 }
 
 const std::map<std::string, TGlyph, std::less<>>& Glyphs()

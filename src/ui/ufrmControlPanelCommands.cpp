@@ -40,9 +40,9 @@ QList<QKeySequence> FixedShortCuts(std::string_view text)
 {
     if (text.empty())
         return {};
-    // Enter is both keys: the main one and the keypad's.
+    // Enter is both keys, the keypad's (whose name the menus show) and the main one.
     if (text == "Ctrl+Enter")
-        return {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)};
+        return {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)};
     return {QKeySequence::fromString(Text(text), QKeySequence::PortableText)};
 }
 

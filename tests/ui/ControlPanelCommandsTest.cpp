@@ -150,7 +150,7 @@ TEST_F(ControlPanelCommands, MenusReadBackAsTheTablesSay)
         "Re&move All", "-", "&Options...", "-", "E&xit\tAlt+F4", "]",
         "[&Wallpaper", "Chan&ge on Startup ( )", "S&huffle ( )", "-", "&Center ( )", "&Tile ( )", "St&retch ( )",
         "&Fit Desktop ( )", "&Auto ( )", "-", "C&lear Desktop", "Find &Active Wallpaper\tF3", "-",
-        "&Next Wallpaper", "&Previous Wallpaper", "-", "&Set as Desktop Wallpaper\tCtrl+Return", "]",
+        "&Next Wallpaper", "&Previous Wallpaper", "-", "&Set as Desktop Wallpaper\tCtrl+Enter", "]",
         "[&View", "[&Theme"};
     expected << themes;
     expected << QStringList{"]", "[&Toolbar", "&Text (x)", "&Small Icons ( )", "-", "&Visible (x)", "]",
@@ -166,7 +166,7 @@ TEST_F(ControlPanelCommands, MenusReadBackAsTheTablesSay)
     ASSERT_NE(list, nullptr);
     QStringList listItems;
     ReadBack(list->actions(), listItems);
-    EXPECT_EQ(listItems, (QStringList{"&Set as Desktop Wallpaper\tCtrl+Return", "&Add Files...\tIns", "&Remove\tDel",
+    EXPECT_EQ(listItems, (QStringList{"&Set as Desktop Wallpaper\tCtrl+Enter", "&Add Files...\tIns", "&Remove\tDel",
                                       "Move &Up\tCtrl+Up", "Move &Down\tCtrl+Down", "Find &Active Wallpaper\tF3", "-",
                                       "Re&move All"}));
     for (QAction* a : list->actions())
