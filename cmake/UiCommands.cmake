@@ -47,12 +47,7 @@ add_custom_target(qr_icons ALL DEPENDS ${icon_outputs})
 # bin/ as links into it, the icon and the desktop entry where desktops look.
 include(GNUInstallDirs)
 set(QR_INSTALL_FOLDER ${CMAKE_INSTALL_LIBDIR}/quindle-reri)
-install(TARGETS quindle RUNTIME DESTINATION ${QR_INSTALL_FOLDER})
-foreach(tool quindle-reg quindle-render)
-  if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${QR_INSTALL_FOLDER})
-  endif()
-endforeach()
+install(TARGETS quindle quindle-reg quindle-render RUNTIME DESTINATION ${QR_INSTALL_FOLDER})
 install(DIRECTORY ${QR_BIN_DIR}/collection ${QR_BIN_DIR}/sounds ${QR_BIN_DIR}/help
         DESTINATION ${QR_INSTALL_FOLDER} OPTIONAL)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

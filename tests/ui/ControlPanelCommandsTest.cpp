@@ -427,3 +427,27 @@ TEST_F(ControlPanelCommands, AboutShowsTheVersionClosesOnAClickAndComesToTheFron
 
 }  // namespace
 }  // namespace qr
+
+namespace qr {
+namespace {
+
+TEST_F(ControlPanelCommands, RotationCommandsRunWithTheHourglassAndPutItBack)
+{
+    auto w = Create();
+    // Without a collection Next and Previous change nothing; Clear Desktop empties the desktop.
+    w->Action("actNextWallpaper")->trigger();
+    w->Action("actPreviousWallpaper")->trigger();
+    EXPECT_TRUE(Fakes.Wallpaper.Paths.empty());
+    w->Action("actClearDesktop")->trigger();
+    ASSERT_FALSE(Fakes.Wallpaper.Paths.empty());
+    EXPECT_EQ(Fakes.Wallpaper.Paths.back(), "");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A failing desktop still gives the arrow back.
+    Platform().WallpaperService.reset();
+    w->Action("actClearDesktop")->trigger();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace qr
