@@ -103,7 +103,11 @@ private:
 
 }  // namespace
 
-void TfrmControlPanel::TCommandsStateDeleter::operator()(TCommandsState* state) const { delete state; }
+void TfrmControlPanel::TCommandsStateDeleter::operator()(TCommandsState* state) const
+{
+    delete state->IdleWatcher;
+    delete state;
+}
 
 void TfrmControlPanel::BuildCommands()
 {
@@ -299,7 +303,8 @@ void TfrmControlPanel::BuildCommands()
     s.IdleUpdate->setSingleShot(true);
     s.IdleUpdate->setInterval(0);
     connect(s.IdleUpdate, &QTimer::timeout, this, [this] { TApplicationEvents::Guard([this] { UpdateActions(); }); });
-    qApp->installEventFilter(new TIdleWatcher(this));
+    s.IdleWatcher = new TIdleWatcher(this);
+    qApp->installEventFilter(s.IdleWatcher);
 }
 
 QAction* TfrmControlPanel::Action(std::string_view name) const
