@@ -162,17 +162,22 @@ TEST_F(CommandsTest, ChoosingZezioStoresItsIndexAndChangesTheLookAtOnce)
     // A point of the menu bar right of its menus.
     const std::string before = Pixel(window, 500, 8);
     ASSERT_FALSE(before.empty());
-    Desktop.Keys(window, "alt+v");
-    Pause(500);
-    Desktop.Keys(window, "Right");
-    Pause(500);
-    Desktop.Keys(window, "Up");  // from the first theme round to the last, "Zezio"
-    Pause(300);
-    Desktop.Keys(window, "Return");
     const std::string key = "HKCU\\Software\\Brackwell Software\\Quindle\\Options\\ControlPanel";
-    EXPECT_TRUE(Desktop.WaitFor(
-        [&] { return Desktop.Reg({"query", key, "/v", "ThemeIndex"}).find("0x18") != std::string::npos; }, 10s))
-        << Desktop.Reg({"query", key, "/v", "ThemeIndex"});
+    const auto stored = [&] { return Desktop.Reg({"query", key, "/v", "ThemeIndex"}).find("0x18") != std::string::npos; };
+    // View > Theme, then from the first theme round to the last, "Zezio". The
+    // keys after the first go to the open menu as they are (activating the
+    // window would close it); a busy machine may need a second try.
+    for (int attempt = 0; attempt < 3 && !stored(); ++attempt) {
+        Desktop.Shell("xdotool key Escape Escape Escape");
+        Desktop.Keys(window, "alt+v");
+        Pause(1000);
+        for (const char* k : {"Right", "Up", "Return"}) {
+            Desktop.Shell(std::string("xdotool key ") + k);
+            Pause(700);
+        }
+        Desktop.WaitFor(stored, 5s);
+    }
+    EXPECT_TRUE(stored()) << Desktop.Reg({"query", key, "/v", "ThemeIndex"});
     std::string after;
     EXPECT_TRUE(Desktop.WaitFor([&] { return (after = Pixel(window, 500, 8)) != before && !after.empty(); }, 10s))
         << before;
