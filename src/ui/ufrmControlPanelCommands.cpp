@@ -258,10 +258,12 @@ void TfrmControlPanel::BuildCommands()
         }
     };
     menuBar()->setObjectName(QStringLiteral("mnbMain"));
+    menuBar()->setAccessibleName(QStringLiteral("Main menu"));
     fill(menuBar(), MainMenuLayout());
 
     if (tbrMain) {
         tbrMain->setMovable(false);
+        tbrMain->setAccessibleName(QStringLiteral("Toolbar"));
         tbrMain->setIconSize(QSize(24, 24));
         for (const TMenuItem& item : ToolbarLayout()) {
             if (item.Kind == TMenuItemKind::Separator) {
@@ -277,10 +279,12 @@ void TfrmControlPanel::BuildCommands()
     }
     if (pumWallpapers) {
         pumWallpapers->setObjectName(QStringLiteral("pumWallpapers"));
+        pumWallpapers->setAccessibleName(QStringLiteral("Images"));
         fill(pumWallpapers, ListMenuLayout());
     }
     if (pumColumns) {
         pumColumns->setObjectName(QStringLiteral("pumColumns"));
+        pumColumns->setAccessibleName(QStringLiteral("Columns"));
         fill(pumColumns, ColumnMenuLayout());
         // All items of the same width: a fixed minimum for the short captions.
         pumColumns->setMinimumWidth(140);
