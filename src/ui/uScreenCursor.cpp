@@ -1,5 +1,6 @@
 #include "ui/uScreenCursor.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace qr {
@@ -11,7 +12,7 @@ int GDepth = 0;  // the window's thread only
 TScreenCursor::TScreenCursor()
 {
     if (GDepth++ == 0)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 TScreenCursor::~TScreenCursor()
