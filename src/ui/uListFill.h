@@ -17,9 +17,10 @@ struct TFillPacing {
     std::chrono::microseconds Slice{8000};
 };
 
-// Appends a row for each entry, Index = its position. Rows are handed to the
-// model in batches, each before the waiting events run, so the list never
-// names an entry it does not show.
+// Appends a row for each entry, Index = its position, letting waiting events
+// run meanwhile. The rows reach the model at once at the end: a view lays out
+// all its rows again after each change, so handing them over in batches would
+// make the fill quadratic (the list is not repainted while it fills anyway).
 void FillListModel(TWallpaperListModel& model, const TWallpaperImageList& images, TFilePropertiesMaker& maker,
                    const std::function<void()>& processEvents, TFillPacing pacing = {});
 
