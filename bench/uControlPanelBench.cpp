@@ -3,7 +3,9 @@
 // - Fill100k/*: 100,000 entries from the loaded collection to the list
 //   filled and painted, with waiting events let through after every row or
 //   every 8 ms; counter LongestStretchMs is the longest time the window's
-//   thread went without letting events through.
+//   thread went without letting events through (LongestStretchCpuMs: the
+//   thread's own CPU time in that stretch, which a busy machine does not
+//   stretch).
 // - RowMemory: the heap the list's rows take per row (snapshots included),
 //   as malloc counts it (allocator overhead included) and as the rows count it.
 // - PaintScreenful: one repaint of a 660 x 450 window's list full of rows.
@@ -12,6 +14,7 @@
 //   file; counter HandBackMs is the window thread's share.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,6 +63,15 @@ const TWallpaperImageList& Collection()
 
 double Ms(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// CPU time of this thread in ms: what a stretch costs without the other
+// programs of a busy machine.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The list as the window has it: a view of 660 x 450 over the model.
 struct TList {
     TList()
@@ -77,17 +89,20 @@ void Fill(benchmark::State& state, TFillPacing pacing)
 {
     TFakePlatform platform;
     const TWallpaperImageList& images = Collection();
-    double longest = 0;
+    double longest = 0, longestCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto list = std::make_unique<TList>();
         state.ResumeTiming();
         TClock::time_point last = TClock::now();
-        double stretch = 0;
+        double lastCpu = ThreadCpuMs();
+        double stretch = 0, stretchCpu = 0;
         auto yield = [&] {
             stretch = std::max(stretch, Ms(TClock::now() - last));
+            stretchCpu = std::max(stretchCpu, ThreadCpuMs() - lastCpu);
             QCoreApplication::processEvents();
             last = TClock::now();
+            lastCpu = ThreadCpuMs();
         };
         list->View.setUpdatesEnabled(false);
         TFilePropertiesMaker maker("dd/MM/yyyy");
@@ -97,12 +112,15 @@ void Fill(benchmark::State& state, TFillPacing pacing)
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list->View.viewport()->repaint();
         stretch = std::max(stretch, Ms(TClock::now() - last));
+        stretchCpu = std::max(stretchCpu, ThreadCpuMs() - lastCpu);
         longest = std::max(longest, stretch);
+        longestCpu = std::max(longestCpu, stretchCpu);
         state.PauseTiming();
         list.reset();
         state.ResumeTiming();
     }
     state.counters["LongestStretchMs"] = longest;
+    state.counters["LongestStretchCpuMs"] = longestCpu;
 }
 
 void BM_Fill100kEvery8ms(benchmark::State& state) { Fill(state, {}); }
