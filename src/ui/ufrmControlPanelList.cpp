@@ -180,6 +180,9 @@ void TfrmControlPanel::FillList()
 
 void TfrmControlPanel::ShowListPart()
 {
+    // The keys of the list work at once, without a click into it first.
+    if (!focusWidget())
+        vstWallpapers->setFocus();
     if (FPreviewSnapshot && FPreviewThread)
         FPreviewThread->Request(FPreviewSnapshot->FileName);
     RefreshImageInfo();
