@@ -35,6 +35,7 @@ bench: build
 	@if [ -x $(BUILD)/bench/bench_decode ]; then $(BUILD)/bench/bench_decode; fi
 	@if [ -x $(BUILD)/bench/bench_resample ]; then $(BUILD)/bench/bench_resample; fi
 	@if [ -x $(BUILD)/bench/bench_collection ]; then $(BUILD)/bench/bench_collection; fi
+	@if [ -x $(BUILD)/bench/bench_controlpanel ]; then $(BUILD)/bench/bench_controlpanel; fi
 
 # Installs the programs, their folder, the icon and the desktop entry under PREFIX
 # (DESTDIR is honoured for packaging).

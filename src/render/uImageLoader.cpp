@@ -30,7 +30,14 @@ bool TImageLoader::LoadResampled(TBitmap& bitmap, const std::string& fileName, c
     return Load(bitmap, fileName, &planner);
 }
 
-bool TImageLoader::Load(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner* planner) const
+void TImageLoader::LoadReduced(TBitmap& bitmap, const std::string& fileName, int minWidth, int minHeight) const
+{
+    const TReduced reduced{minWidth, minHeight};
+    Load(bitmap, fileName, nullptr, &reduced);
+}
+
+bool TImageLoader::Load(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner* planner,
+                        const TReduced* reduced) const
 {
     if (!TFileBytes::FileExists(fileName)) {
         bitmap.Clear();
@@ -59,7 +66,10 @@ bool TImageLoader::Load(TBitmap& bitmap, const std::string& fileName, const TRes
                 throw EUnregisteredExtension(extension);
         }
         const TImageSource source{file->Bytes(), fileName};
-        if (!planner) {
+        if (reduced) {
+            if (!entry->Format->DecodeReduced(source, reduced->MinWidth, reduced->MinHeight, picture))
+                entry->Format->Decode(source, picture);
+        } else if (!planner) {
             entry->Format->Decode(source, picture);
         } else if (!entry->Format->DecodeResampled(source, *planner, picture)) {
             entry->Format->Decode(source, picture);

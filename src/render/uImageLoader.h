@@ -24,8 +24,18 @@ public:
     // planner was asked.
     bool LoadResampled(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner& planner) const;
 
+    // LoadFromFile, except that formats that can decode at a reduced scale
+    // (JPEG) give a smaller picture that still holds minWidth x minHeight
+    // (or the whole picture when that is smaller): for previews, which are
+    // shrunk afterwards anyway.
+    void LoadReduced(TBitmap& bitmap, const std::string& fileName, int minWidth, int minHeight) const;
+
 private:
-    bool Load(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner* planner) const;
+    struct TReduced {
+        int MinWidth, MinHeight;
+    };
+    bool Load(TBitmap& bitmap, const std::string& fileName, const TResamplePlanner* planner,
+              const TReduced* reduced = nullptr) const;
 };
 
 // The extension of a file name, without its dot; empty when there is none.

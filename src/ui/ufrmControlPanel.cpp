@@ -11,11 +11,13 @@
 
 #include "collection/uCollectionList.h"
 #include "collection/uCollectionStartup.h"
+#include "collection/uFileProperties.h"
 #include "core/uCurrentCollection.h"
 #include "core/uWallpaperRotation.h"
 #include "platform/linux/uQtTimer.h"
 #include "platform/linux/uX11WindowState.h"
 #include "render/uChangeSound.h"
+#include "render/uPreviewThread.h"
 #include "render/uWallpaperChanger.h"
 #include "platform/uApplicationEvents.h"
 #include "platform/uPlatform.h"
@@ -192,13 +194,6 @@ void TfrmControlPanel::HandleMessage(const TMessage& message)
         FRotation->SetSelectedAsWallpaper(FocusedEntry());
     else if (message.Number == QM_CHANGEONSTARTUP && FRotation)
         FRotation->ChangeOnStartup();
-}
-
-std::optional<std::pair<int, std::string>> TfrmControlPanel::FocusedEntry() const
-{
-    // The list of the collection's entries is not part of this window yet:
-    // no row has the focus.
-    return std::nullopt;
 }
 
 std::int32_t TfrmControlPanel::ActiveIndex() const { return FRotation ? FRotation->ActiveIndex : -1; }

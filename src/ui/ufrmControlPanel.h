@@ -4,15 +4,20 @@
 // decides whether a close ends the program or hides it into the tray.
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/uMessages.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -24,7 +29,12 @@ namespace qr {
 class TCollectionList;
 class TControlPanelOptions;
 class TCurrentCollection;
+struct TFileProperties;
 class TGridOptions;
+class TPreviewPane;
+class TPreviewThread;
+class TWallpaperListModel;
+class TWallpaperListView;
 class ITimer;
 class TOptions;
 class TToolbarOptions;
@@ -100,6 +110,29 @@ public:
     void SetPreviewPaneVisible(bool visible);
     void SetPreviewPaneTitleVisible(bool visible);
     void RefreshPreview();
+
+    // The list's parts named by their algorithms.
+    void SelectFirstRow();
+    void RefreshImageInfo();
+    void RefreshStatusBar();
+    // Adds picture files as Add Files does after its dialog (a drop).
+    void AddPictureFiles(const QStringList& files);
+    // The dialogs of the editing commands; tests put their own answers here.
+    struct TListDialogs {
+        // The chosen files; empty when the dialog was cancelled.
+        std::function<QStringList()> ChoosePictures;
+        // True for Yes.
+        std::function<bool(const QString& question)> Confirm;
+    };
+    void SetListDialogs(TListDialogs dialogs);
+    // Display positions of the selected rows, top-most first.
+    std::vector<int> SelectedRows() const;
+    // The list's own keys; true when the key was handled.
+    bool ListKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+    // A move pass over the selected rows, the active index following its
+    // entry, then the package saved.
+    void MoveSelectedRows(bool up);
+    void SavePackage();
 
     // ------------------------------------------------------------------
     // Commands, menus, toolbar, themes, About, help and links
@@ -209,6 +242,19 @@ private:
     // The list's context menu and its header's column menu.
     QMenu* pumWallpapers = nullptr;
     QMenu* pumColumns = nullptr;
+    TPreviewPane* pnlPreview = nullptr;
+    TWallpaperListView* vstWallpapers = nullptr;
+    TWallpaperListModel* FListModel = nullptr;
+    std::array<QLabel*, 2> FStatusPanels{};
+    QLabel* FStatusNote = nullptr;
+    std::unique_ptr<TPreviewThread> FPreviewThread;
+    // The snapshot of the row whose image info was shown last.
+    std::unique_ptr<TFileProperties> FPreviewSnapshot;
+    // Column widths as last seen while shown: a hidden column keeps its width.
+    std::array<int, 4> FColumnWidths{200, 100, 150, 300};
+    // Edits wait while the list fills (waiting events run meanwhile).
+    bool FFilling = false;
+    TListDialogs FListDialogs;
     // --- end of the list's state ---
 
     // --- State of the commands, menus and themes ---

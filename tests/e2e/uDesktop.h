@@ -71,6 +71,11 @@ private:
 
     TTempFolder Root;
     std::vector<pid_t> FStarted;
+
+public:
+    // Starts any program on this desktop (its own process group, ended with
+    // the rest); its process id.
+    pid_t StartProgram(const std::vector<std::string>& argv) { return Spawn(argv); }
 };
 
 }  // namespace qr::test

@@ -65,6 +65,16 @@ public:
         (void)source, (void)planner, (void)out;
         return false;
     }
+
+    // Decodes at a reduced scale that still gives at least minWidth x
+    // minHeight (the full size when no smaller one does), for formats that
+    // can do so cheaply. False (the default): this format cannot, and
+    // nothing was done.
+    virtual bool DecodeReduced(const TImageSource& source, int minWidth, int minHeight, TBitmap& out) const
+    {
+        (void)source, (void)minWidth, (void)minHeight, (void)out;
+        return false;
+    }
 };
 
 }  // namespace qr

@@ -260,9 +260,22 @@ bool TJpegFormat::ReadImageProperties(TBytes data, TImageProperties& props) cons
     return true;
 }
 
-void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const { DecodeResampled(source, {}, out); }
+void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const { DecodeScaled(source, {}, 0, 0, out); }
 
 bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const
+{
+    DecodeScaled(source, planner, 0, 0, out);
+    return true;
+}
+
+bool TJpegFormat::DecodeReduced(const TImageSource& source, int minWidth, int minHeight, TBitmap& out) const
+{
+    DecodeScaled(source, {}, std::max(minWidth, 1), std::max(minHeight, 1), out);
+    return true;
+}
+
+void TJpegFormat::DecodeScaled(const TImageSource& source, const TResamplePlanner& planner, int minWidth,
+                               int minHeight, TBitmap& out) const
 {
     TJpegSession s(source.Data);
     if (!GuardedReadHeader(s))
@@ -283,8 +296,15 @@ bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePla
     default:
         throw EImageUnsupported(Name(), std::to_string(info.num_components) + "-component colour space");
     }
+    // The largest reduction (1/8 at most) whose output, rounded up as
+    // libjpeg rounds it, still holds the minimum size.
+    unsigned denom = 1;
+    if (minWidth > 0 && minHeight > 0)
+        while (denom < 8 && (info.image_width + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minWidth) &&
+               (info.image_height + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minHeight))
+            denom *= 2;
     info.scale_num = 1;
-    info.scale_denom = 1;
+    info.scale_denom = denom;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     info.do_block_smoothing = TRUE;
@@ -307,7 +327,8 @@ bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePla
 
     if (!GuardedStart(s))
         s.Raise(Name());
-    if (info.output_width != info.image_width || info.output_height != info.image_height)
+    if (info.output_width != (info.image_width + denom - 1) / denom ||
+        info.output_height != (info.image_height + denom - 1) / denom)
         throw EImageDamaged(Name(), s.Consumed(), "output size differs from the frame size");
     std::unique_ptr<JSAMPLE[]> cmykRow;
     if (cmyk)
@@ -321,14 +342,13 @@ bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePla
         TBitmapTarget target(out);
         if (!GuardedReadRows(s, target, cmykRow.get()))
             s.Raise(Name());
-        return true;
+        return;
     }
     TRowResampler resampler(width, height, size->Width, size->Height, TResampleFilter::Lanczos3);
     TResamplerTarget target(resampler);
     if (!GuardedReadRows(s, target, cmykRow.get()))
         s.Raise(Name());
     resampler.Finish(out);
-    return true;
 }
 
 }  // namespace qr

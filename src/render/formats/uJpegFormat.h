@@ -13,6 +13,14 @@ public:
     // Rows go to the resampler as they are decoded: the whole picture is
     // never in memory, and decoding and filtering run on both cores.
     bool DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const override;
+    // libjpeg's scaled decoding: 1/2, 1/4 or 1/8 of each side where that
+    // still holds minWidth x minHeight. Much of the work is skipped, not
+    // just the output shrunk.
+    bool DecodeReduced(const TImageSource& source, int minWidth, int minHeight, TBitmap& out) const override;
+
+private:
+    void DecodeScaled(const TImageSource& source, const TResamplePlanner& planner, int minWidth, int minHeight,
+                      TBitmap& out) const;
 };
 
 }  // namespace qr
