@@ -185,6 +185,7 @@ void TfrmControlPanel::PreviewOpacity(int opacity)
     // nothing could blend: the window stays opaque.
     const int value = std::clamp(opacity, 0, 255);
     setWindowOpacity(value == 255 || !OpacityOffered() ? 1.0 : value / 255.0);
+    FlushDisplay();
 }
 
 bool TfrmControlPanel::HandleCommandRequest(const TMessage& message)
@@ -202,7 +203,10 @@ bool TfrmControlPanel::HandleCommandRequest(const TMessage& message)
         if (message.Is(name)) {
             // Run once the sender has its answer: the Options dialog, for
             // one, stays open long after.
-            QTimer::singleShot(0, this, [this, run = run] { TApplicationEvents::Guard([&] { run(*this); }); });
+            QTimer::singleShot(0, this, [this, run = run] {
+                TApplicationEvents::Guard([&] { run(*this); });
+                FlushDisplay();
+            });
             return true;
         }
     return false;

@@ -118,6 +118,7 @@ void TfrmControlPanel::AttachTray()
     pumTray = new QMenu(this);
     pumTray->setObjectName(QStringLiteral("pumTray"));
     pumTray->setAccessibleName(QStringLiteral("Tray menu"));
+    pumTray->setWindowTitle(QStringLiteral("Tray menu"));
     const auto addAction = [this](QMenu* menu, std::string_view name, std::string_view caption) {
         QAction* action = Action(name);
         if (!action)

@@ -94,6 +94,12 @@ bool CompositorRunning()
            SelectionOwner(display, "_NET_WM_CM_S" + std::to_string(display.ScreenNumber)) != XCB_WINDOW_NONE;
 }
 
+void FlushDisplay()
+{
+    if (const TDisplay display = Display(); display.Connection)
+        xcb_flush(display.Connection);
+}
+
 bool PointerOverTrayArea()
 {
     const TDisplay display = Display();

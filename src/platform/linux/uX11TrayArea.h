@@ -11,4 +11,9 @@ bool CompositorRunning();
 // _NET_SYSTEM_TRAY_Sn selection), or is a dock (a panel).
 bool PointerOverTrayArea();
 
+// Sends what the toolkit has queued for the X server now: a change made
+// outside an X event (a request of another process) is not sent until the
+// next X event otherwise.
+void FlushDisplay();
+
 }  // namespace qr
