@@ -48,7 +48,7 @@ void DrawLandscape(QPainter& p, const QRectF& target)
 QPixmap StylePreviewPicture(TStylePicture picture)
 {
     QPixmap pixmap(StylePictureSize, StylePictureSize);
-    pixmap.fill(Qt::white);
+    pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
 

@@ -89,12 +89,12 @@ QWidget* TfrmOptions::BuildGeneralPage()
     clpGridColor->setObjectName(QStringLiteral("clpGridColor"));
     clpActiveGridColor = new TColorPicker(DefaultActiveColor, colours);
     clpActiveGridColor->setObjectName(QStringLiteral("clpActiveGridColor"));
-    auto* pickers = new QHBoxLayout;
-    pickers->addLayout(Labelled(new QLabel(QStringLiteral("Color:"), colours), clpGridColor, 36));
-    pickers->addSpacing(10);
-    pickers->addLayout(Labelled(new QLabel(QStringLiteral("Active image:"), colours), clpActiveGridColor, 74));
-    pickers->addStretch(1);
-    Column(colours)->addLayout(pickers);
+    for (auto [caption, picker] : {std::pair{"Color:", clpGridColor}, std::pair{"Active image:", clpActiveGridColor}}) {
+        auto* row = Labelled(new QLabel(QString::fromLatin1(caption), colours), picker, 90);
+        row->setStretch(1, 0);
+        row->addStretch(1);
+        Column(colours)->addLayout(row);
+    }
 
     lblOpacity = new QLabel(QStringLiteral("Control Panel opacity (Windows 2000/XP only)"), colours);
     lblOpacity->setObjectName(QStringLiteral("lblOpacity"));

@@ -48,7 +48,7 @@ QWidget* TfrmOptions::BuildWallpaperPage()
     cbxTimeMeasure = NewList(change, "cbxTimeMeasure",
                              {QStringLiteral("Seconds"), QStringLiteral("Minutes"), QStringLiteral("Hours")});
     cbxTimeMeasure->setAccessibleName(QStringLiteral("Unit"));
-    auto* every = Labelled(lblFrequency, edtFrequency, 80);
+    auto* every = Labelled(lblFrequency, edtFrequency, 96);
     every->addWidget(cbxTimeMeasure);
     every->addStretch(1);
     chkChangeWallpaperOnStartup = NewCheck(change, "chkChangeWallpaperOnStartup", "Change wallpaper on startup");
