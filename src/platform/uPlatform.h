@@ -7,6 +7,7 @@
 #include "platform/uDesktop.h"
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
+#include "platform/uKeyboard.h"
 #include "platform/uRegistryStore.h"
 #include "platform/uShellInfo.h"
 #include "platform/uSystemInfo.h"
@@ -23,6 +24,7 @@ public:
     std::unique_ptr<IDesktopWallpaper> WallpaperService;
     std::unique_ptr<IShellInfo> ShellService;
     std::unique_ptr<ISoundPlayer> SoundService;
+    std::unique_ptr<IKeyboard> KeyboardService;
 
     // Each raises EQuindleError when the service was not installed.
     IRegistryStore& Registry() const { return Require(RegistryService); }
@@ -33,6 +35,7 @@ public:
     IDesktopWallpaper& Wallpaper() const { return Require(WallpaperService); }
     IShellInfo& Shell() const { return Require(ShellService); }
     ISoundPlayer& Sound() const { return Require(SoundService); }
+    IKeyboard& Keyboard() const { return Require(KeyboardService); }
 
 private:
     template <class T>

@@ -5,6 +5,7 @@
 #include "core/uMainRoutine.h"
 #include "platform/linux/uLinuxPlatform.h"
 #include "platform/linux/uQtShellInfo.h"
+#include "platform/linux/uX11Keyboard.h"
 #include "ui/uQtShell.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     try {
         auto platform = qr::CreateLinuxPlatform();
         platform->ShellService = std::make_unique<qr::TQtShellInfo>();
+        platform->KeyboardService = std::make_unique<qr::TX11Keyboard>();
         qr::InstallPlatform(std::move(platform));
         const std::vector<std::string> args(argv, argv + argc);
         return qr::RunMainRoutine(args, [&] { return std::make_unique<qr::TQtShell>(argc, argv); });
