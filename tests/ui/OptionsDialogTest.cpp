@@ -32,10 +32,6 @@
 namespace qr {
 namespace {
 
-// The hotkey fields store and show through the shortcut text conversion.
-#define QR_NEEDS_SHORTCUT_TEXT()                                 \
-    if (ShortCutToText(0xC027) != "Ctrl+Alt+Right")              \
-    GTEST_SKIP() << "the shortcut text conversion is not there yet"
 
 class OptionsDialog : public ::testing::Test {
 protected:
@@ -124,7 +120,6 @@ TEST_F(OptionsDialog, FreshAccountShowsTheDefaults)
                                                          {"ehkOpenOptionsDialog", 0xC04F},
                                                          {"ehkOpenControlPanel", 0xC050},
                                                          {"ehkHideTrayIcon", 0xC048}};
-    QR_NEEDS_SHORTCUT_TEXT();
     for (const auto& [name, value] : hotkeys)
         EXPECT_EQ(Child<THotKeyEdit>(name)->HotKey(), value) << name;
 }
@@ -261,12 +256,6 @@ TEST_F(OptionsDialog, OkWritesTheWrittenValuesInOrder)
     EXPECT_TRUE(Fake.Wallpaper.Paths.empty()) << "the desktop colour did not change";
     EXPECT_EQ(PostedNumbers(), std::vector<std::uint32_t>{QM_APPLYOPACITY});
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
-    // The names in order; the values once the hotkeys' text can be had.
-    const auto name = [](const std::string& line) { return line.substr(0, line.find('=')); };
-    ASSERT_EQ(written.size(), expected.size());
-    for (std::size_t i = 0; i < written.size(); ++i)
-        EXPECT_EQ(name(written[i]), name(expected[i]));
-    QR_NEEDS_SHORTCUT_TEXT();
     EXPECT_EQ(written, expected);
 }
 
@@ -492,7 +481,6 @@ TEST_F(OptionsDialog, FitDesktopShowsEitherFitPictureAtRandom)
 
 TEST_F(OptionsDialog, HotKeyFieldsStoreTheWrittenFormAndAnEmptyFieldTurnsTheHotKeyOff)
 {
-    QR_NEEDS_SHORTCUT_TEXT();
     TOptions options;
     options.SetHotKeyPreviousWallpaper("alt+ctrl+left");
     Show();
@@ -504,7 +492,6 @@ TEST_F(OptionsDialog, HotKeyFieldsStoreTheWrittenFormAndAnEmptyFieldTurnsTheHotK
 
 TEST_F(OptionsDialog, AKeyAloneInAHotKeyFieldGetsAlt)
 {
-    QR_NEEDS_SHORTCUT_TEXT();
     Show();
     auto* field = Child<THotKeyEdit>("ehkOpenOptionsDialog");
     const auto press = [&](int key, Qt::KeyboardModifiers mods) {
