@@ -5,6 +5,7 @@
 
 #include "platform/uAutostart.h"
 #include "platform/uDesktop.h"
+#include "platform/uDesktopLinks.h"
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
 #include "platform/uKeyboard.h"
@@ -25,6 +26,7 @@ public:
     std::unique_ptr<IShellInfo> ShellService;
     std::unique_ptr<ISoundPlayer> SoundService;
     std::unique_ptr<IKeyboard> KeyboardService;
+    std::unique_ptr<IDesktopLinks> LinksService;
 
     // Each raises EQuindleError when the service was not installed.
     IRegistryStore& Registry() const { return Require(RegistryService); }
@@ -36,6 +38,7 @@ public:
     IShellInfo& Shell() const { return Require(ShellService); }
     ISoundPlayer& Sound() const { return Require(SoundService); }
     IKeyboard& Keyboard() const { return Require(KeyboardService); }
+    IDesktopLinks& Links() const { return Require(LinksService); }
 
 private:
     template <class T>

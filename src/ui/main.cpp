@@ -4,6 +4,7 @@
 
 #include "core/uMainRoutine.h"
 #include "platform/linux/uLinuxPlatform.h"
+#include "platform/linux/uQtDesktopLinks.h"
 #include "platform/linux/uQtShellInfo.h"
 #include "platform/linux/uX11Keyboard.h"
 #include "ui/uQtShell.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         auto platform = qr::CreateLinuxPlatform();
         platform->ShellService = std::make_unique<qr::TQtShellInfo>();
         platform->KeyboardService = std::make_unique<qr::TX11Keyboard>();
+        platform->LinksService = std::make_unique<qr::TQtDesktopLinks>();
         qr::InstallPlatform(std::move(platform));
         const std::vector<std::string> args(argv, argv + argc);
         return qr::RunMainRoutine(args, [&] { return std::make_unique<qr::TQtShell>(argc, argv); });

@@ -9,5 +9,7 @@ namespace qr {
 void ShowHelpTopic(int topic);
 // The popup (What's This) text of a control's help number; empty when none.
 QString HelpPopupText(int number);
+// Whether the help pages are beside the program.
+bool HelpInstalled();
 
 }  // namespace qr

@@ -67,7 +67,7 @@ QPixmap IconPixmap(int size)
 QIcon ApplicationIcon()
 {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128})
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(IconPixmap(size));
     return icon;
 }

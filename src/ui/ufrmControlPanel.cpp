@@ -32,12 +32,6 @@ TfrmControlPanel::TfrmControlPanel(QPointer<QWidget> splash) : FSplash(std::move
     setMinimumHeight(300);
     resize(660, 450);
 
-    actExit = new QAction(QStringLiteral("E&xit"), this);
-    actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    actExit->setShortcutContext(Qt::WindowShortcut);
-    addAction(actExit);
-    connect(actExit, &QAction::triggered, this, [this] { TApplicationEvents::Guard([this] { actExitExecute(); }); });
-
     BuildListWidgets();
     BuildCommands();
     BuildTray();
@@ -73,9 +67,7 @@ void TfrmControlPanel::FormCreate()
 
     FExitRequested = false;
     FRotation->ActiveIndex = FOptions->LastActiveWallpaperIndex();
-    // The first-start steps are done (the help topic of the first start has
-    // no help file to open yet).
-    TApplicationEvents::Guard([this] { FOptions->SetFirstVer2Run(false); });
+    TApplicationEvents::Guard([this] { FirstStartHelp(); });
 
     ClearImageInfo();
     FRotation->SetUpRotationTimer();

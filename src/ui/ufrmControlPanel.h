@@ -118,6 +118,34 @@ public:
     QAction* Action(std::string_view name) const;
     // The enable and tick rules, run when the window is idle after a change.
     void UpdateActions();
+    // Asks for UpdateActions once the window is idle.
+    void RequestUpdateActions();
+    // Sets the look of the theme index; an index outside 0..24 sets nothing.
+    void ApplyTheme(int index);
+    // Creation step: the help topic of the first start, once.
+    void FirstStartHelp();
+
+    void actNextWallpaperExecute();
+    void actPreviousWallpaperExecute();
+    void actClearDesktopExecute();
+    void actHelpExecute();
+    void actAboutExecute();
+    void ThemeExecute(int index);
+    // The Wallpaper menu: ticks when it opens, its option items and style items.
+    void smnuWallpaperPopup();
+    void mniChangeOnStartupClick();
+    void mniShuffleClick();
+    void MainMenuWallpaperAppearenceClick(int tag);
+    // The view toggles; checked is the action's tick after it flipped.
+    void actViewToolbarExecute(bool checked);
+    void actUseToolbarTextExecute(bool checked);
+    void actUseSmallIconsExecute(bool checked);
+    void actViewStatusBarExecute(bool checked);
+    void actViewPreviewPaneExecute(bool checked);
+    void actPreviewPaneTitleExecute(bool checked);
+    void ColumnActionExecute(int column, bool checked);
+    // The About box, created on its first use; null before.
+    QWidget* AboutBox() const;
 
     // ------------------------------------------------------------------
     // The tray icon, the window's placement and behaviour, and the global
@@ -187,6 +215,11 @@ private:
     // --- end of the list's state ---
 
     // --- State of the commands, menus and themes ---
+    struct TCommandsState;
+    struct TCommandsStateDeleter {
+        void operator()(TCommandsState* state) const;
+    };
+    std::unique_ptr<TCommandsState, TCommandsStateDeleter> FCommands;
     // --- end of the commands' state ---
 
     // --- State of the tray, placement and hotkeys ---

@@ -17,6 +17,13 @@ TfrmOptions* TfrmControlPanel::OptionsDialog()
 bool TfrmControlPanel::RunOptionsDialog()
 {
     TfrmOptions* dialog = OptionsDialog();
+    // Asked again while it is open: it comes to the front, and this asking
+    // is no Ok.
+    if (dialog->isVisible()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return false;
+    }
     // The window's messages: the opacity preview and its undo.
     dialog->SetOwnerWindow(this, [this](const TMessage& message) { HandleMessage(message); });
     return dialog->exec() == QDialog::Accepted;
