@@ -55,7 +55,8 @@ protected:
         return at == std::string::npos ? std::string() : out.substr(at + 3, out.find('\n') - at - 3);
     }
 
-    std::string Shown() { return Desktop.RootPixel(960, 540); }
+    // A point of the desktop that the Control Panel, centred, leaves free.
+    std::string Shown() { return Desktop.RootPixel(100, 100); }
 
     TDesktop Desktop;
     static constexpr std::pair<const char*, const char*> Pictures[] = {
