@@ -197,7 +197,10 @@ public:
     // The Options dialog (ufrmControlPanelOptionsDialog.cpp).
     // ------------------------------------------------------------------
     // Shows the Options dialog modally; true when it was closed with Ok.
+    // After Ok the caller sets the rotation timer up again (Rotation()).
     bool RunOptionsDialog();
+    // The dialog, created at the first call and kept until the window goes.
+    class TfrmOptions* OptionsDialog();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -253,6 +256,8 @@ private:
     // --- end of the tray's state ---
 
     // --- State of the Options dialog ---
+    // A child of the window: it goes with it.
+    QPointer<TfrmOptions> FOptionsDialog;
     // --- end of the Options dialog's state ---
 };
 
