@@ -233,6 +233,26 @@ TEST_F(TrayTest, ACombinationAnotherClientHoldsIsLeftToItWhileTheOtherFourWork)
     xcb_disconnect(other);
 }
 
+TEST_F(TrayTest, WhileTheOptionsDialogIsOpenTheHotKeysDoNothing)
+{
+    Desktop.SetOption("LastActiveWallpaperIndex", 0);
+    Desktop.SetOption("ClickAction", 0);
+    Desktop.Start();
+    const auto icon = WaitForIcon();
+    ASSERT_NE(icon.first, -1);
+    Click(icon, 1);
+    ASSERT_TRUE(Desktop.WaitWindows("Options", 1));
+    Desktop.Shell("xdotool key ctrl+alt+Right");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_NE(Shown(), "#00FF00") << "no change while the hotkeys are edited";
+    // Cancel: the hotkeys work again, and the program is back in the tray.
+    Desktop.KeysToWindow(Desktop.Windows("Options").at(0), "Escape");
+    ASSERT_TRUE(Desktop.WaitWindows("Options", 0));
+    EXPECT_TRUE(Desktop.Windows(TDesktop::ControlPanelTitle).empty());
+    Desktop.Shell("xdotool key ctrl+alt+Right");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() == "#00FF00"; }, 20s)) << Shown();
+}
+
 TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
 {
     Desktop.SetOption("QuickInfo", 1);
@@ -259,15 +279,7 @@ TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
 
 TEST_F(TrayTest, TheOpacityPreviewSetsTheWindowsOpacityAndItsEndPutsTheStoredOneBack)
 {
-    // A compositing manager, ended whatever the test's outcome.
-    const std::string pidFile = Desktop.ProgramFolder() + "/xcompmgr.pid";
-    Desktop.Shell("xcompmgr -n >/dev/null 2>&1 & echo $! > " + pidFile);
-    struct TEnd {
-        TDesktop& Desktop;
-        std::string PidFile;
-        ~TEnd() { Desktop.Shell("kill $(cat " + PidFile + ")"); }
-    } end{Desktop, pidFile};
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Desktop.StartCompositor());
     Desktop.SetOption("MinimizeToSystemTray", 0);
     Desktop.Start();
     ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));

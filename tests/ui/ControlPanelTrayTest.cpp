@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -130,7 +132,16 @@ TEST_F(ControlPanelTray, EachClickActionIsReadAtTheClickAndAnOutOfRangeOneDoesNo
 
     Options.SetClickAction(0);
     HotKeys().Calls.clear();
+    // The Options dialog opens modally; it is cancelled as soon as it shows,
+    // after a look at the hotkeys while it is open.
+    std::size_t registeredWhileOpen = 99;
+    QTimer::singleShot(0, [&] {
+        registeredWhileOpen = HotKeys().Registered().size();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
     emit tray->LeftClicked();
+    EXPECT_EQ(registeredWhileOpen, 0u) << "no hotkey while the dialog is open";
     ASSERT_FALSE(HotKeys().Calls.empty()) << "the Options dialog's steps ran";
     EXPECT_EQ(HotKeys().Calls.front(), "Ungrab 0xC048") << "hotkeys released first";
     EXPECT_EQ(HotKeys().Calls.back(), "Grab 0xC048") << "and registered again after";
