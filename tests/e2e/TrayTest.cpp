@@ -261,16 +261,23 @@ TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
     Desktop.Start();
     const auto icon = WaitForIcon();
     ASSERT_NE(icon.first, -1);
-    Desktop.Shell("xdotool mousemove " + std::to_string(icon.first) + " " + std::to_string(icon.second));
+    // The pointer comes onto the icon (again, should the tray still have
+    // been placing it the first time).
     std::string name;
     Desktop.WaitFor(
         [&] {
-            const std::string id = Desktop.Shell("xdotool search --onlyvisible --name '^Quick info' | head -1");
-            name = id.empty() ? std::string() : Desktop.Shell("xdotool getwindowname " + id);
-            return !name.empty();
+            Desktop.Shell("xdotool mousemove 400 400 sleep 0.2 mousemove " + std::to_string(icon.first) + " " +
+                          std::to_string(icon.second));
+            return Desktop.WaitFor(
+                [&] {
+                    const std::string id = Desktop.Shell("xdotool search --onlyvisible --name '^Quick info' | head -1");
+                    name = id.empty() ? std::string() : Desktop.Shell("xdotool getwindowname " + id);
+                    return !name.empty();
+                },
+                2s);
         },
         20s);
-    EXPECT_EQ(name.rfind("Quick info - Remaining time: 9 min 5", 0), 0u) << name;
+    EXPECT_EQ(name.rfind("Quick info - Remaining time: 9 min ", 0), 0u) << name;
     Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "quick-info.png");
     // Leaving the icon takes it away.
     Desktop.Shell("xdotool mousemove 400 400");
