@@ -8,6 +8,7 @@
 #include "platform/uDesktopLinks.h"
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
+#include "platform/uKeyboard.h"
 #include "platform/uRegistryStore.h"
 #include "platform/uShellInfo.h"
 #include "platform/uSystemInfo.h"
@@ -24,6 +25,7 @@ public:
     std::unique_ptr<IDesktopWallpaper> WallpaperService;
     std::unique_ptr<IShellInfo> ShellService;
     std::unique_ptr<ISoundPlayer> SoundService;
+    std::unique_ptr<IKeyboard> KeyboardService;
     std::unique_ptr<IDesktopLinks> LinksService;
 
     // Each raises EQuindleError when the service was not installed.
@@ -35,6 +37,7 @@ public:
     IDesktopWallpaper& Wallpaper() const { return Require(WallpaperService); }
     IShellInfo& Shell() const { return Require(ShellService); }
     ISoundPlayer& Sound() const { return Require(SoundService); }
+    IKeyboard& Keyboard() const { return Require(KeyboardService); }
     IDesktopLinks& Links() const { return Require(LinksService); }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/linux/uLinuxPlatform.h"
 #include "platform/linux/uQtDesktopLinks.h"
 #include "platform/linux/uQtShellInfo.h"
+#include "platform/linux/uX11Keyboard.h"
 #include "ui/uQtShell.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     try {
         auto platform = qr::CreateLinuxPlatform();
         platform->ShellService = std::make_unique<qr::TQtShellInfo>();
+        platform->KeyboardService = std::make_unique<qr::TX11Keyboard>();
         platform->LinksService = std::make_unique<qr::TQtDesktopLinks>();
         qr::InstallPlatform(std::move(platform));
         const std::vector<std::string> args(argv, argv + argc);

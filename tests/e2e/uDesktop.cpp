@@ -270,4 +270,23 @@ std::string TDesktop::RootPixel(int x, int y)
     return hash == std::string::npos ? std::string() : text.substr(hash, 7);
 }
 
+bool TDesktop::StartCompositor()
+{
+    pid_t compositor = -1;
+    try {
+        compositor = Spawn({"xcompmgr", "-n"});
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    // It takes the compositor selection at once, or gives up and ends.
+    std::this_thread::sleep_for(500ms);
+    return Running(compositor);
+}
+
+void TDesktop::Click(const std::string& window, int x, int y)
+{
+    Shell("xdotool windowactivate --sync " + window + " mousemove --window " + window + " " + std::to_string(x) +
+          " " + std::to_string(y) + " click 1");
+}
+
 }  // namespace qr::test

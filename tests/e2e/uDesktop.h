@@ -64,6 +64,12 @@ public:
     // Polls condition until it holds or timeout passes.
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
+    // A compositing manager (xcompmgr) on this desktop, so window opacity
+    // shows; false when none could be started.
+    bool StartCompositor();
+    // A left click at a point of the window, in its own coordinates.
+    void Click(const std::string& window, int x, int y);
+
 private:
     void Setup();
     void EndAll();

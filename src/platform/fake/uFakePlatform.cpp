@@ -17,6 +17,7 @@ std::unique_ptr<TPlatform> MakeFakes(const std::shared_ptr<TFakeLockTable>& lock
     platform->WallpaperService = std::make_unique<TFakeDesktopWallpaper>(journal);
     platform->ShellService = std::make_unique<TFakeShellInfo>();
     platform->SoundService = std::make_unique<TFakeSoundPlayer>(journal);
+    platform->KeyboardService = std::make_unique<TFakeKeyboard>();
     return platform;
 }
 
@@ -43,6 +44,7 @@ TFakePlatform::TFakePlatform(std::unique_ptr<TPlatform> platform, std::shared_pt
       Wallpaper(As<TFakeDesktopWallpaper>(platform->WallpaperService)),
       Shell(As<TFakeShellInfo>(platform->ShellService)),
       Sound(As<TFakeSoundPlayer>(platform->SoundService)),
+      Keyboard(As<TFakeKeyboard>(platform->KeyboardService)),
       Locks(std::move(locks)),
       Journal(*journal),
       FJournal(std::move(journal)),

@@ -3,6 +3,7 @@
 // typed access to each. The previous platform comes back afterwards.
 #include <memory>
 
+#include "platform/fake/uFakeKeyboard.h"
 #include "platform/fake/uFakeRegistryStore.h"
 #include "platform/fake/uFakeServices.h"
 #include "platform/uPlatform.h"
@@ -24,6 +25,7 @@ public:
     TFakeDesktopWallpaper& Wallpaper;
     TFakeShellInfo& Shell;
     TFakeSoundPlayer& Sound;
+    TFakeKeyboard& Keyboard;
     std::shared_ptr<TFakeLockTable> Locks;
     // Registry writes, set-wallpaper calls and sounds, in the order they happened.
     std::vector<std::string>& Journal;

@@ -1,0 +1,43 @@
+#include "platform/uKeyboard.h"
+
+#include <algorithm>
+
+namespace qr {
+
+namespace {
+
+auto Find(const std::vector<THotKeyComponent::TRegistration>& list, std::uint16_t shortCut)
+{
+    return std::find_if(list.begin(), list.end(),
+                        [&](const THotKeyComponent::TRegistration& r) { return r.ShortCut == shortCut; });
+}
+
+}  // namespace
+
+int THotKeyComponent::Register(std::uint16_t shortCut)
+{
+    // A combination is held once: registering it again is refused, as the
+    // desktop refuses a combination that someone holds.
+    if (Find(FRegistered, shortCut) != FRegistered.end() || !Grab(shortCut))
+        return 0;
+    FRegistered.push_back({shortCut, ++FLastId});
+    return FLastId;
+}
+
+void THotKeyComponent::UnregisterAll()
+{
+    while (!FRegistered.empty()) {
+        const std::uint16_t shortCut = FRegistered.back().ShortCut;
+        FRegistered.pop_back();
+        Ungrab(shortCut);
+    }
+}
+
+void THotKeyComponent::Pressed(std::uint16_t shortCut)
+{
+    const auto it = Find(FRegistered, shortCut);
+    if (it != FRegistered.end() && FOnPressed)
+        FOnPressed(shortCut, it->Id);
+}
+
+}  // namespace qr

@@ -1,0 +1,70 @@
+#include "render/uDesktopColor.h"
+
+#include <sstream>
+#include <string>
+
+#include "platform/uPlatform.h"
+#include "platform/uRegistry.h"
+#include "render/uWallpaperChanger.h"
+
+namespace qr {
+
+namespace {
+
+constexpr std::int32_t FreshDesktopColor = 0xA56E3A;  // 58 110 165
+
+std::int32_t ParseColorText(const std::string& text)
+{
+    std::istringstream in(text);
+    int parts[3];
+    for (int& part : parts)
+        if (!(in >> part) || part < 0 || part > 255)
+            return FreshDesktopColor;
+    std::string rest;
+    if (in >> rest)
+        return FreshDesktopColor;
+    return parts[0] | (parts[1] << 8) | (parts[2] << 16);
+}
+
+std::string StoredString(const char* key, const char* name)
+{
+    TRegistry registry;
+    if (!registry.OpenKey(key, false))
+        return {};
+    const auto value = registry.FindValue(name);
+    if (!value || (value->Type != TRegDataType::String && value->Type != TRegDataType::ExpandString))
+        return {};
+    return value->AsString();
+}
+
+}  // namespace
+
+std::int32_t CurrentDesktopColor()
+{
+    TRegistry registry;
+    if (!registry.OpenKey(DesktopColorsKey, false) || !registry.FindValue("Background"))
+        return FreshDesktopColor;
+    return ParseColorText(StoredString(DesktopColorsKey, "Background"));
+}
+
+bool ApplyDesktopColor(std::int32_t color)
+{
+    color &= 0xFFFFFF;
+    if (color == CurrentDesktopColor())
+        return false;
+    {
+        TRegistry registry;
+        if (!registry.OpenKey(DesktopColorsKey, true))
+            throw ERegistryError(std::string("cannot open ") + DesktopColorsKey);
+        registry.WriteString("Background", std::to_string(color & 0xFF) + ' ' + std::to_string((color >> 8) & 0xFF) +
+                                               ' ' + std::to_string((color >> 16) & 0xFF));
+    }
+    try {
+        Platform().Wallpaper().SetDeskWallpaper(StoredString(DesktopKey, "Wallpaper"), TWallpaperChanger::GetUpdateFlags());
+    } catch (const EQuindleError&) {
+        // The colour is stored: the desktop takes it with the next wallpaper.
+    }
+    return true;
+}
+
+}  // namespace qr

@@ -1,0 +1,23 @@
+#pragma once
+// The desktop's background colour: the colour the desktop shows around and
+// under the wallpaper. It lives in the settings store under
+// \Control Panel\Colors, value "Background", as "R G B" in decimal.
+#include <cstdint>
+
+namespace qr {
+
+inline constexpr const char* DesktopColorsKey = "\\Control Panel\\Colors";
+
+// The current background colour as 0x00BBGGRR; 58 110 165 when none is
+// stored or the stored text is not three numbers 0..255.
+std::int32_t CurrentDesktopColor();
+
+// Sets the background colour (0x00BBGGRR, top byte ignored) when it differs
+// from the current one: writes the store's value and hands the current
+// wallpaper to the desktop again, so that the desktop shows the colour at
+// once. Returns whether it changed anything. Raises ERegistryError when the
+// store refuses; a desktop that cannot be reached only delays the showing
+// until the next wallpaper change.
+bool ApplyDesktopColor(std::int32_t color);
+
+}  // namespace qr

@@ -1,0 +1,59 @@
+#pragma once
+// The program's icon in the notification area, with what the toolkit's tray
+// icon lacks: the pointer's enter and leave (on an XEmbed tray, where the
+// icon is a window of ours), and balloons through the desktop's notification
+// service, or a balloon of our own at the icon where there is none.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+
+namespace qr {
+
+class TTrayBalloon;
+
+class TTrayIcon final : public QObject {
+    Q_OBJECT
+public:
+    explicit TTrayIcon(QObject* parent);
+    ~TTrayIcon() override;
+
+    QSystemTrayIcon* Icon() const { return FIcon; }
+    bool Visible() const;
+    void SetVisible(bool visible);
+    // Shows title and text for timeOut milliseconds, first removing a
+    // balloon already shown.
+    void ShowBalloon(const QString& title, const QString& text, int timeOut);
+    void HideBalloon();
+    // Whether the pointer's enter and leave are reported: the icon is a
+    // window of ours in an XEmbed tray. Otherwise (a StatusNotifierItem
+    // host) the desktop shows the tool tip itself.
+    bool HoverReported() const;
+    // The balloon of our own, while it is up; null otherwise.
+    QWidget* OwnBalloon() const;
+
+signals:
+    void LeftClicked();
+    void MouseEnter();
+    void MouseExit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool NotificationServiceRunning() const;
+    void Notify(const QString& title, const QString& text, int timeOut);
+
+    QSystemTrayIcon* FIcon;
+    QPointer<TTrayBalloon> FBalloon;
+    QTimer* FBalloonTimer;
+    // The notification shown last, replaced or closed by the next.
+    unsigned FNotification = 0;
+    bool FPointerOn = false;
+};
+
+}  // namespace qr

@@ -1,0 +1,130 @@
+// The Options dialog in the real program on a virtual X desktop: a new
+// frequency is stored and the rotation follows it at once; a previewed
+// opacity does not outlive a dialog closed without Ok.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "e2e/uDesktop.h"
+
+using namespace qr::test;
+
+namespace {
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    static constexpr const char* Options = "Options";
+
+    // Three one-colour pictures; the Control Panel shown at start.
+    void SetUp() override
+    {
+        std::ofstream package(Desktop.ProgramFolder() + "/collect.qdl", std::ios::binary);
+        package << "*Three\r\n";
+        for (const auto& [name, colour] : Pictures) {
+            const std::string file = Desktop.ProgramFolder() + "/" + name + ".bmp";
+            Desktop.Shell("convert -size 64x48 xc:'" + std::string(colour) + "' BMP3:" + file);
+            package << file << "|9270|64|48|24|0|\r\n";
+        }
+        package.close();
+        Desktop.SetOption("FirstVer2Run", 0);
+        Desktop.SetOption("MinimizeToSystemTray", 0);
+    }
+
+    std::string Panel()
+    {
+        EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+        const auto windows = Desktop.Windows(TDesktop::ControlPanelTitle);
+        return windows.empty() ? std::string() : windows.front();
+    }
+
+    // Opens the dialog from the Control Panel's Image menu ("&Options...").
+    std::string OpenOptions(const std::string& panel)
+    {
+        Desktop.Keys(panel, "alt+i o");
+        EXPECT_TRUE(Desktop.WaitWindows(Options, 1)) << "no Options dialog";
+        const auto windows = Desktop.Windows(Options);
+        return windows.empty() ? std::string() : windows.front();
+    }
+
+    // The window's opacity property as xprop shows it; empty when it has none (opaque).
+    std::string Opacity(const std::string& window)
+    {
+        const std::string out = Desktop.Shell("xprop -id " + window + " _NET_WM_WINDOW_OPACITY");
+        const auto at = out.find(" = ");
+        return at == std::string::npos ? std::string() : out.substr(at + 3, out.find('\n') - at - 3);
+    }
+
+    // A point of the desktop that the Control Panel, centred, leaves free.
+    std::string Shown() { return Desktop.RootPixel(100, 100); }
+
+    TDesktop Desktop;
+    static constexpr std::pair<const char*, const char*> Pictures[] = {
+        {"red", "#FF0000"}, {"green", "#00FF00"}, {"blue", "#0000FF"}};
+};
+
+TEST_F(OptionsDialogTest, ThreeMinutesAreStoredAsSecondsAndTheRotationFollowsAtOnce)
+{
+    Desktop.SetOption("ChangeFrequency", 2);
+    Desktop.Start();
+    const std::string panel = Panel();
+    ASSERT_FALSE(panel.empty());
+    // The rotation runs: the picture changes every two seconds.
+    const std::string first = [&] {
+        std::string colour;
+        Desktop.WaitFor([&] { return (colour = Shown()).size() == 7 && colour != "#000000"; }, 20s);
+        return colour;
+    }();
+    ASSERT_TRUE(Desktop.WaitFor([&] { return Shown() != first; }, 10s)) << "no rotation before";
+
+    const std::string dialog = OpenOptions(panel);
+    ASSERT_FALSE(dialog.empty());
+    Desktop.Click(dialog, 46, 117);   // the menu strip's "Wallpaper"
+    Desktop.Click(dialog, 238, 129);  // "Change every:", showing 2 Seconds
+    Desktop.Keys(dialog, "ctrl+a 3");
+    Desktop.Click(dialog, 326, 129);  // the unit list
+    Desktop.Keys(dialog, "Home Down Return");  // "Minutes"
+    Desktop.Keys(dialog, "Return");            // Ok, the default button
+    ASSERT_TRUE(Desktop.WaitWindows(Options, 0)) << "the dialog did not close";
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Option("ChangeFrequency") == "0xb4"; }, 10s))
+        << Desktop.Option("ChangeFrequency");
+
+    // The timer was set up again with 180 s: for the next seconds nothing changes.
+    const std::string after = Shown();
+    std::this_thread::sleep_for(5s);
+    EXPECT_EQ(Shown(), after);
+    EXPECT_EQ(Desktop.Windows(TDesktop::ControlPanelTitle).size(), 1u);
+}
+
+TEST_F(OptionsDialogTest, APreviewedOpacityGoesWithCancelAndWithTheFramesCloseButton)
+{
+    ASSERT_TRUE(Desktop.StartCompositor()) << "no compositing manager";
+    Desktop.Start();
+    const std::string panel = Panel();
+    ASSERT_FALSE(panel.empty());
+    EXPECT_EQ(Opacity(panel), "");
+
+    for (const bool byFrame : {false, true}) {
+        const std::string dialog = OpenOptions(panel);
+        ASSERT_FALSE(dialog.empty());
+        Desktop.Click(dialog, 208, 53);   // tab "Control Panel"
+        Desktop.Click(dialog, 418, 254);  // the opacity slider's handle
+        Desktop.Keys(dialog, "Home");     // the smallest opacity, 100
+        EXPECT_TRUE(Desktop.WaitFor([&] { return Opacity(panel) == "1684300900"; }, 10s))
+            << "preview: " << Opacity(panel);
+        if (byFrame)
+            Desktop.CloseButton(dialog);
+        else
+            Desktop.Keys(dialog, "Escape");
+        ASSERT_TRUE(Desktop.WaitWindows(Options, 0));
+        EXPECT_TRUE(Desktop.WaitFor([&] { return Opacity(panel).empty() || Opacity(panel) == "4294967295"; }, 10s))
+            << (byFrame ? "frame: " : "cancel: ") << Opacity(panel);
+        EXPECT_EQ(Desktop.Reg({"query", "HKCU\\Software\\Brackwell Software\\Quindle\\Options\\ControlPanel", "/v",
+                               "Opacity"})
+                      .find("0x64"),
+                  std::string::npos)
+            << "nothing stored";
+    }
+}
+
+}  // namespace
