@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFactsCase{"photo.JPG", Jpeg, 64, 48, 24, TError::None},
         TFactsCase{"photo.jp", Jpeg, 64, 48, 24, TError::None},
         TFactsCase{"metadata.jpeg", JpegBehindMetadata(), 64, 48, 24, TError::None},
+        // A photo to be turned a quarter tells its upright size.
+        TFactsCase{"turned.jpg", Fixture("jpeg/orient6.jpg"), 24, 16, 24, TError::None},
+        TFactsCase{"mirrored.jpg", Fixture("jpeg/orient2.jpg"), 24, 16, 24, TError::None},
         // Formats known by content, whatever the name.
         TFactsCase{"picture.png", Png, 16, 8, 24, TError::None},
         TFactsCase{"picture.dat", Png, 16, 8, 24, TError::None},

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "render/formats/uExifOrientation.h"
 #include "render/formats/uPixels.h"
 #include "render/uRowResampler.h"
 #include "render/uImageErrors.h"
@@ -257,12 +258,25 @@ bool TJpegFormat::ReadImageProperties(TBytes data, TImageProperties& props) cons
     props.Width = static_cast<int>(s.Info.image_width);
     props.Height = static_cast<int>(s.Info.image_height);
     props.BitsPerPixel = 24;
+    OrientProperties(props, JpegOrientation(data));
     return true;
 }
 
-void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const { DecodeResampled(source, {}, out); }
+void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
+{
+    DecodeRows(source, {}, out);
+    TurnUpright(out, JpegOrientation(source.Data));
+}
 
 bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const
+{
+    if (JpegOrientation(source.Data) != 1)
+        return false;
+    DecodeRows(source, planner, out);
+    return true;
+}
+
+void TJpegFormat::DecodeRows(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const
 {
     TJpegSession s(source.Data);
     if (!GuardedReadHeader(s))
@@ -321,14 +335,13 @@ bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePla
         TBitmapTarget target(out);
         if (!GuardedReadRows(s, target, cmykRow.get()))
             s.Raise(Name());
-        return true;
+        return;
     }
     TRowResampler resampler(width, height, size->Width, size->Height, TResampleFilter::Lanczos3);
     TResamplerTarget target(resampler);
     if (!GuardedReadRows(s, target, cmykRow.get()))
         s.Raise(Name());
     resampler.Finish(out);
-    return true;
 }
 
 }  // namespace qr

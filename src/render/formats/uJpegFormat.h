@@ -12,7 +12,12 @@ public:
     void Decode(const TImageSource& source, TBitmap& out) const override;
     // Rows go to the resampler as they are decoded: the whole picture is
     // never in memory, and decoding and filtering run on both cores.
+    // A photo whose EXIF orientation turns it is not streamed: Decode turns
+    // the whole picture upright before it is resampled.
     bool DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const override;
+
+private:
+    void DecodeRows(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const;
 };
 
 }  // namespace qr
