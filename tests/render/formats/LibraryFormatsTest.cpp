@@ -137,7 +137,7 @@ TEST(LibraryFormats, AreRegisteredAfterTheOthersInOrder)
 }
 
 // Orientation stored in the file: AVIF's rotation and mirror properties,
-// WebP's EXIF chunk. Lossless, so every pixel of the upright grid is exact.
+// WebP's EXIF chunk, PNG's eXIf chunk. Lossless, so every pixel of the upright grid is exact.
 class StoredOrientation : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StoredOrientation, TurnsThePictureAndItsSizeUpright)
@@ -160,7 +160,7 @@ TEST_P(StoredOrientation, TurnsThePictureAndItsSizeUpright)
 INSTANTIATE_TEST_SUITE_P(Fixtures, StoredOrientation,
                          ::testing::Values("avif/orient2.avif", "avif/orient3.avif", "avif/orient4.avif",
                                            "avif/orient5.avif", "avif/orient6.avif", "avif/orient7.avif",
-                                           "avif/orient8.avif", "webp/orient6.webp"));
+                                           "avif/orient8.avif", "webp/orient6.webp", "png/orient6.png"));
 
 // Content beats the extension; the loader names the file in every error.
 TEST(LibraryFormats, LoadByContentWhateverTheNameAndNameTheFileInErrors)
