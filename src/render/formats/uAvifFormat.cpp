@@ -25,7 +25,7 @@ using TDecoder = std::unique_ptr<avifDecoder, TDecoderDeleter>;
     if (decoder && decoder->diag.error[0])
         what += std::string(": ") + decoder->diag.error;
     switch (result) {
-    case AVIF_RESULT_OUT_OF_MEMORY: throw std::bad_alloc();
+    case AVIF_RESULT_OUT_OF_MEMORY: throw EImageError("not enough memory to decode the picture");
     case AVIF_RESULT_NO_CODEC_AVAILABLE:
     case AVIF_RESULT_NOT_IMPLEMENTED: throw EImageUnsupported(format, what);
     default: throw EImageDamaged(format, 0, what);

@@ -26,7 +26,8 @@ using THeif = std::unique_ptr<T, THeifDeleter>;
 {
     const std::string what = error.message ? error.message : "libheif error";
     switch (error.code) {
-    case heif_error_Memory_allocation_error: throw std::bad_alloc();
+    // Also what libheif says when a size passes its limits.
+    case heif_error_Memory_allocation_error: throw EImageDamaged(format, 0, what);
     case heif_error_Unsupported_feature:
     case heif_error_Unsupported_filetype: throw EImageUnsupported(format, what);
     default: throw EImageDamaged(format, 0, what);
@@ -49,7 +50,7 @@ struct TPrimary {
         }();
         (void)initialised;
         if (!Context)
-            throw std::bad_alloc();
+            throw EImageError("libheif cannot start");
         // libheif refuses larger sides before it allocates for them; the
         // pixel count is checked by the caller.
         heif_context_set_maximum_image_size_limit(Context.get(), TBitmap::MaxSide);

@@ -29,7 +29,7 @@ struct TJxlSession {
     {
         if (!Decoder || JxlDecoderSubscribeEvents(Decoder.get(), events) != JXL_DEC_SUCCESS ||
             JxlDecoderSetInput(Decoder.get(), data.data(), data.size()) != JXL_DEC_SUCCESS)
-            throw std::bad_alloc();
+            throw EImageError("libjxl cannot start");
         JxlDecoderCloseInput(Decoder.get());
     }
 };

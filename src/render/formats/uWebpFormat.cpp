@@ -51,7 +51,7 @@ TOrientation WebpOrientation(TBytes data, bool& found)
     switch (status) {
     case VP8_STATUS_UNSUPPORTED_FEATURE: throw EImageUnsupported(format, "a feature libwebp does not read");
     case VP8_STATUS_NOT_ENOUGH_DATA: throw EImageDamaged(format, 0, "the data ends before the picture does");
-    case VP8_STATUS_OUT_OF_MEMORY: throw std::bad_alloc();
+    case VP8_STATUS_OUT_OF_MEMORY: throw EImageError("not enough memory to decode the picture");
     default: throw EImageDamaged(format, 0, "libwebp cannot decode the picture (status " + std::to_string(status) + ")");
     }
 }
