@@ -52,7 +52,7 @@ bench_input() {
   for ((run = 0; run < runs; run++)); do
     for name in "${order[@]}"; do
       start=$(date +%s%N)
-      eval "/usr/bin/time -f %M -o $work/rss.one ${command[$name]}" >/dev/null
+      eval "/usr/bin/time -f %M -o $work/rss.one ${command[$name]}" >/dev/null 2>&1
       end=$(date +%s%N)
       echo $(( (end - start) / 1000 )) >>"$work/$name.times"
       cat "$work/rss.one" >>"$work/$name.rss"
