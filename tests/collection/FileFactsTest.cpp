@@ -111,10 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
         TFactsCase{"photo.JPG", Jpeg, 64, 48, 24, TError::None},
         TFactsCase{"photo.jp", Jpeg, 64, 48, 24, TError::None},
         TFactsCase{"metadata.jpeg", JpegBehindMetadata(), 64, 48, 24, TError::None},
+        // A photo to be turned a quarter tells its upright size.
+        TFactsCase{"turned.jpg", Fixture("jpeg/orient6.jpg"), 24, 16, 24, TError::None},
+        TFactsCase{"mirrored.jpg", Fixture("jpeg/orient2.jpg"), 24, 16, 24, TError::None},
         // Formats known by content, whatever the name.
         TFactsCase{"picture.png", Png, 16, 8, 24, TError::None},
         TFactsCase{"picture.dat", Png, 16, 8, 24, TError::None},
         TFactsCase{"tga.tga", Fixture("tga/quad24.tga"), 10, 6, 24, TError::None},
+        // The formats of their own libraries, from the header; turned upright.
+        TFactsCase{"quad.gif", Fixture("gif/quad.gif"), 10, 6, 3, TError::None},
+        TFactsCase{"alpha.webp", Fixture("webp/alpha.webp"), 10, 6, 32, TError::None},
+        TFactsCase{"turned.webp", Fixture("webp/orient6.webp"), 24, 16, 24, TError::None},
+        TFactsCase{"turned.avif", Fixture("avif/orient6.avif"), 24, 16, 24, TError::None},
+        TFactsCase{"grid.heic", Fixture("heif/grid.heic"), 24, 16, 24, TError::None},
+        TFactsCase{"alpha.jxl", Fixture("jxl/alpha.jxl"), 10, 6, 32, TError::None},
+        // Known by content, but no header to read: no facts, as for the other formats.
+        TFactsCase{"broken.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24), 0, 0, 0, TError::None},
         // Bitmaps by extension: 16-bit pixels count as 15.
         TFactsCase{"quad24.bmp", Fixture("bmp/quad24.bmp"), 10, 6, 24, TError::None},
         TFactsCase{"quad565.bmp", Fixture("bmp/quad565.bmp"), 10, 6, 15, TError::None},

@@ -22,7 +22,7 @@ TEST(FormatRegistry, ExtensionsReachTheirFormatInAnyLetterCase)
         ASSERT_NE(entry, nullptr) << extension;
         EXPECT_EQ(entry->Key, key) << extension;
     }
-    for (const char* unknown : {"", "gif", "jp", ".jpg", "jpgx"})
+    for (const char* unknown : {"", "xyz", "jp", ".jpg", "jpgx"})
         EXPECT_EQ(registry.FindByExtension(unknown), nullptr) << unknown;
     // The bare bitmap forms share the bitmap decoder.
     EXPECT_EQ(registry.FindByKey("rle")->Format, registry.FindByKey("bmp")->Format);
@@ -36,7 +36,7 @@ TEST(FormatRegistry, OnlyTheFormatsThatKnowTheirContentAreAskedAndJpegIsNot)
         EXPECT_EQ(entry.Order, ++order);
         EXPECT_EQ(entry.FoundByContent, entry.Order >= 7) << entry.Key;
     }
-    EXPECT_EQ(order, 19);
+    EXPECT_EQ(order, 24);  // the 19 of old, then GIF, WebP, AVIF, HEIF and JPEG XL
 
     const std::string jpeg = MakeJpeg(8, 8, [](int, int) { return 0x808080u; });
     const std::string bmp = MakeBmp(8, 8, [](int, int) { return 0x808080u; });

@@ -4,11 +4,15 @@
 #include <cctype>
 
 #include "render/formats/uAutodeskFormat.h"
+#include "render/formats/uAvifFormat.h"
 #include "render/formats/uBmpFormat.h"
 #include "render/formats/uEpsFormat.h"
+#include "render/formats/uGifFormat.h"
 #include "render/formats/uHaloCutFormat.h"
+#include "render/formats/uHeifFormat.h"
 #include "render/formats/uIconFormat.h"
 #include "render/formats/uJpegFormat.h"
+#include "render/formats/uJxlFormat.h"
 #include "render/formats/uMetafileFormat.h"
 #include "render/formats/uPaintShopProFormat.h"
 #include "render/formats/uPcxFormat.h"
@@ -20,6 +24,7 @@
 #include "render/formats/uSgiFormat.h"
 #include "render/formats/uTargaFormat.h"
 #include "render/formats/uTiffFormat.h"
+#include "render/formats/uWebpFormat.h"
 
 namespace qr {
 
@@ -55,6 +60,11 @@ TFormatRegistry::TFormatRegistry()
     static const THaloCutFormat cut;
     static const TPaintShopProFormat psp;
     static const TPngFormat png;
+    static const TGifFormat gif;
+    static const TWebpFormat webp;
+    static const TAvifFormat avif;
+    static const THeifFormat heif;
+    static const TJxlFormat jxl;
 
     FEntries = {
         {1, "bmp", {"bmp"}, &bmp, false},
@@ -76,6 +86,13 @@ TFormatRegistry::TFormatRegistry()
         {17, "cut", {"cut"}, &cut, true},
         {18, "psp", {"psp"}, &psp, true},
         {19, "png", {"png"}, &png, true},
+        // Formats of today's picture folders, through their own libraries.
+        // AVIF before HEIF: an AVIF file may also name the general HEIF brand.
+        {20, "gif", {"gif"}, &gif, true},
+        {21, "webp", {"webp"}, &webp, true},
+        {22, "avif", {"avif", "avifs"}, &avif, true},
+        {23, "heif", {"heic", "heif", "hif"}, &heif, true},
+        {24, "jxl", {"jxl"}, &jxl, true},
     };
 }
 

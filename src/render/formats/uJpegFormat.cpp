@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "render/formats/uExifOrientation.h"
 #include "render/formats/uPixels.h"
 #include "render/uRowResampler.h"
 #include "render/uImageErrors.h"
@@ -257,20 +258,33 @@ bool TJpegFormat::ReadImageProperties(TBytes data, TImageProperties& props) cons
     props.Width = static_cast<int>(s.Info.image_width);
     props.Height = static_cast<int>(s.Info.image_height);
     props.BitsPerPixel = 24;
+    OrientProperties(props, JpegOrientation(data));
     return true;
 }
 
-void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const { DecodeScaled(source, {}, 0, 0, out); }
+void TJpegFormat::Decode(const TImageSource& source, TBitmap& out) const
+{
+    DecodeScaled(source, {}, 0, 0, out);
+    TurnUpright(out, JpegOrientation(source.Data));
+}
 
 bool TJpegFormat::DecodeResampled(const TImageSource& source, const TResamplePlanner& planner, TBitmap& out) const
 {
+    if (JpegOrientation(source.Data) != 1)
+        return false;
     DecodeScaled(source, planner, 0, 0, out);
     return true;
 }
 
 bool TJpegFormat::DecodeReduced(const TImageSource& source, int minWidth, int minHeight, TBitmap& out) const
 {
+    // The reduced picture must hold the box once it is upright: a quarter
+    // turn swaps the sides it is measured by.
+    const TOrientation orientation = JpegOrientation(source.Data);
+    if (SwapsSides(orientation))
+        std::swap(minWidth, minHeight);
     DecodeScaled(source, {}, std::max(minWidth, 1), std::max(minHeight, 1), out);
+    TurnUpright(out, orientation);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "render/formats/uExifOrientation.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
 
@@ -209,6 +210,7 @@ bool TPngFormat::ReadImageProperties(TBytes data, TImageProperties& props) const
     props.Width = static_cast<int>(ihdr.Width);
     props.Height = static_cast<int>(ihdr.Height);
     props.BitsPerPixel = ihdr.BitDepth * Channels(ihdr.ColourType);
+    OrientProperties(props, PngOrientation(data));
     return true;
 }
 
@@ -238,6 +240,7 @@ void TPngFormat::Decode(const TImageSource& source, TBitmap& out) const
         rowBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{ihdr.Width} * pixelBytes);
     if (!GuardedReadRows(s, out, interlaced, alpha, rowBuffer.get()))
         throw EImageDamaged(Name(), s.Pos, s.Message);
+    TurnUpright(out, PngOrientation(source.Data));
 }
 
 }  // namespace qr

@@ -1,0 +1,120 @@
+#include "render/formats/uAvifFormat.h"
+
+#include <avif/avif.h>
+
+#include <memory>
+#include <string>
+
+#include "render/formats/uExifOrientation.h"
+#include "render/formats/uInterleavedRows.h"
+#include "render/formats/uPixels.h"
+#include "render/uImageErrors.h"
+
+namespace qr {
+
+namespace {
+
+struct TDecoderDeleter {
+    void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
+};
+using TDecoder = std::unique_ptr<avifDecoder, TDecoderDeleter>;
+
+[[noreturn]] void Raise(std::string_view format, avifResult result, const avifDecoder* decoder)
+{
+    std::string what = avifResultToString(result);
+    if (decoder && decoder->diag.error[0])
+        what += std::string(": ") + decoder->diag.error;
+    switch (result) {
+    case AVIF_RESULT_OUT_OF_MEMORY: throw EImageError("not enough memory to decode the picture");
+    case AVIF_RESULT_NO_CODEC_AVAILABLE:
+    case AVIF_RESULT_NOT_IMPLEMENTED: throw EImageUnsupported(format, what);
+    default: throw EImageDamaged(format, 0, what);
+    }
+}
+
+// A decoder over the data, its boxes parsed (no picture decoded yet), within
+// the program's picture size limit.
+TDecoder Parse(TBytes data, avifResult& result)
+{
+    TDecoder decoder(avifDecoderCreate());
+    if (!decoder) {
+        result = AVIF_RESULT_OUT_OF_MEMORY;
+        return decoder;
+    }
+    decoder->imageSizeLimit = static_cast<std::uint32_t>(TBitmap::MaxPixels);
+    decoder->maxThreads = 2;
+    decoder->ignoreExif = AVIF_TRUE;
+    decoder->ignoreXMP = AVIF_TRUE;
+    // Files of older encoders lack properties that the strict checks ask for.
+    decoder->strictFlags = AVIF_STRICT_DISABLED;
+    result = avifDecoderSetIOMemory(decoder.get(), data.data(), data.size());
+    if (result == AVIF_RESULT_OK)
+        result = avifDecoderParse(decoder.get());
+    return decoder;
+}
+
+// The rotation (irot, anticlockwise quarters) and mirror (imir) properties as
+// the EXIF orientation that does the same; the rotation comes first.
+TOrientation OrientationOf(const avifImage& image)
+{
+    // [quarters][no mirror, top and bottom exchanged, left and right exchanged]
+    constexpr TOrientation Table[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
+    const int quarters = (image.transformFlags & AVIF_TRANSFORM_IROT) ? image.irot.angle & 3 : 0;
+    const int mirror = (image.transformFlags & AVIF_TRANSFORM_IMIR) ? 1 + (image.imir.mode & 1) : 0;
+    return Table[quarters][mirror];
+}
+
+}  // namespace
+
+bool TAvifFormat::CanLoad(TBytes data) const { return HasFileTypeBrand(data, {"avif", "avis"}); }
+
+bool TAvifFormat::ReadImageProperties(TBytes data, TImageProperties& props) const
+{
+    avifResult result;
+    const TDecoder decoder = Parse(data, result);
+    if (result != AVIF_RESULT_OK || !decoder->image || decoder->image->width == 0 || decoder->image->height == 0)
+        return false;
+    const avifImage& image = *decoder->image;
+    props.Width = static_cast<int>(image.width);
+    props.Height = static_cast<int>(image.height);
+    props.BitsPerPixel = static_cast<int>(image.depth) * (decoder->alphaPresent ? 4 : 3);
+    OrientProperties(props, OrientationOf(image));
+    return true;
+}
+
+void TAvifFormat::Decode(const TImageSource& source, TBitmap& out) const
+{
+    avifResult result;
+    const TDecoder decoder = Parse(source.Data, result);
+    if (result != AVIF_RESULT_OK)
+        Raise(Name(), result, decoder.get());
+    // Before the codec allocates the picture's planes.
+    CheckPictureSize(Name(), decoder->image->width, decoder->image->height);
+    if ((result = avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK)
+        Raise(Name(), result, decoder.get());
+    const avifImage& image = *decoder->image;
+    PrepareBitmap(out, Name(), image.width, image.height);
+
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, &image);
+    rgb.depth = 8;
+    const bool alpha = image.alphaPlane != nullptr;
+    std::unique_ptr<std::uint8_t[]> buffer;
+    if (alpha) {
+        rgb.format = AVIF_RGB_FORMAT_BGRA;
+        rgb.rowBytes = image.width * 4;
+        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{rgb.rowBytes} * image.height);
+        rgb.pixels = buffer.get();
+    } else {
+        rgb.format = AVIF_RGB_FORMAT_BGR;
+        rgb.rowBytes = static_cast<std::uint32_t>(out.Stride());
+        rgb.pixels = out.Bits();
+    }
+    if ((result = avifImageYUVToRGB(&image, &rgb)) != AVIF_RESULT_OK)
+        Raise(Name(), result, decoder.get());
+    if (alpha)
+        PutInterleavedRows(out, buffer.get(), rgb.rowBytes, {4, false});
+    TurnUpright(out, OrientationOf(image));
+}
+
+}  // namespace qr
