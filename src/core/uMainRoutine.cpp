@@ -1,5 +1,8 @@
 #include "core/uMainRoutine.h"
 
+#include <iostream>
+
+#include "core/uCommandLine.h"
 #include "core/uMessages.h"
 #include "core/uOneInstance32.h"
 #include "platform/uPlatform.h"
@@ -26,6 +29,16 @@ struct TInstanceGuard {
 int RunMainRoutine(const std::vector<std::string>& args, const TShellFactory& makeShell)
 {
     IInstanceChannel& channel = Platform().Channel();
+    // Requests of the command line go to the running copy; none runs: say so.
+    if (const TCommandLineAction action = ReadCommandLine(args); action.Kind != TCommandLineAction::Start) {
+        if (action.Kind == TCommandLineAction::Help)
+            std::cout << CommandLineHelp();
+        else if (!channel.Send(action.Message))
+            std::cerr << "quindle: no running copy to ask\n";
+        else
+            return 0;
+        return action.Kind == TCommandLineAction::Help ? 0 : 1;
+    }
     // Only the first argument is looked at.
     if (args.size() > 1 && UpperCase(args[1]) == "-EXIT")
         channel.Send(TMessage::Registered(WM_CLOSE_QUINDLE).Encode());

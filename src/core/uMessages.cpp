@@ -34,7 +34,8 @@ std::string TMessage::Encode() const
 
 std::optional<TMessage> TMessage::Decode(std::string_view line)
 {
-    for (std::string_view name : {WM_CLOSE_QUINDLE, WM_RESTORE_RUNNING_QUINDLE})
+    for (std::string_view name : {WM_CLOSE_QUINDLE, WM_RESTORE_RUNNING_QUINDLE, QR_NEXT_WALLPAPER, QR_PREVIOUS_WALLPAPER,
+                                  QR_OPTIONS, QR_CONTROL_PANEL, QR_CLEAR_DESKTOP})
         if (SameText(Trim(line), name))
             return Registered(name);
     std::int64_t number = 0;

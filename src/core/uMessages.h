@@ -13,6 +13,12 @@ namespace qr {
 
 inline constexpr std::string_view WM_CLOSE_QUINDLE = "WM_CLOSE_QUINDLE";
 inline constexpr std::string_view WM_RESTORE_RUNNING_QUINDLE = "WM_RESTORE_RUNNING_QUINDLE";
+// Requests of the command line: the commands a desktop's own key bindings can give.
+inline constexpr std::string_view QR_NEXT_WALLPAPER = "QR_NEXT_WALLPAPER";
+inline constexpr std::string_view QR_PREVIOUS_WALLPAPER = "QR_PREVIOUS_WALLPAPER";
+inline constexpr std::string_view QR_OPTIONS = "QR_OPTIONS";
+inline constexpr std::string_view QR_CONTROL_PANEL = "QR_CONTROL_PANEL";
+inline constexpr std::string_view QR_CLEAR_DESKTOP = "QR_CLEAR_DESKTOP";
 
 inline constexpr std::uint32_t WM_USER = 0x0400;
 inline constexpr std::uint32_t QM_SETSELECTEDASWALLPAPER = WM_USER + 2004;  // 3028

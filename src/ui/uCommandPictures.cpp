@@ -260,10 +260,11 @@ QPixmap AboutPicture(int width, int height)
     QPixmap pixmap = SplashPicture(width, height);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient shade(0, 0, width * 0.55, 0);
-    shade.setColorAt(0, QColor(0x10, 0x1C, 0x2C, 235));
-    shade.setColorAt(1, QColor(0x10, 0x1C, 0x2C, 120));
-    p.fillRect(QRectF(0, 0, width, height * 0.62), shade);
+    QLinearGradient shade(0, 0, width * 0.62, 0);
+    shade.setColorAt(0, QColor(0x10, 0x1C, 0x2C, 220));
+    shade.setColorAt(0.7, QColor(0x10, 0x1C, 0x2C, 150));
+    shade.setColorAt(1, QColor(0x10, 0x1C, 0x2C, 0));
+    p.fillRect(QRectF(0, 0, width * 0.62, height * 0.62), shade);
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(13);
     p.setFont(small);

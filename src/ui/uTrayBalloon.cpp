@@ -16,8 +16,9 @@ TTrayBalloon::TTrayBalloon(const QString& title, const QString& text)
     setObjectName(QStringLiteral("TrayBalloon"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    // The window's title is the balloon's, so that it can be found by name.
-    setWindowTitle(title);
+    // The window's name holds both, so that the balloon can be found and
+    // read from outside (window lists, screen readers, tests).
+    setWindowTitle(title + QStringLiteral(" - ") + text);
     setAccessibleName(title);
     setAccessibleDescription(text);
     setFrameShape(QFrame::Box);

@@ -20,6 +20,7 @@
 #include "platform/uApplicationEvents.h"
 #include "platform/uPlatform.h"
 #include "settings/uControlPanelOptions.h"
+#include "settings/uHotKeyMgr.h"
 #include "settings/uOptions.h"
 #include "ui/uIcons.h"
 
@@ -120,13 +121,7 @@ void TfrmControlPanel::FormShow()
 
 bool TfrmControlPanel::FormCloseQuery()
 {
-    if (FControlPanelOptions) {
-        const QRect frame = frameGeometry();
-        FControlPanelOptions->SetTop(frame.top());
-        FControlPanelOptions->SetLeft(frame.left());
-        FControlPanelOptions->SetWidth(frame.width());
-        FControlPanelOptions->SetHeight(frame.height());
-    }
+    StoreWindowPlacement();
     if (!isVisible())
         return true;
     bool mayEnd = true;
@@ -180,6 +175,8 @@ void TfrmControlPanel::actExitExecute()
 
 void TfrmControlPanel::HandleMessage(const TMessage& message)
 {
+    if (HandleCommandRequest(message))
+        return;
     if (message.Is(WM_CLOSE_QUINDLE))
         actExitExecute();
     else if (message.Is(WM_RESTORE_RUNNING_QUINDLE))

@@ -169,6 +169,29 @@ public:
     void ApplyMenuShortCuts();
     void ApplyOpacity();
     void PreviewOpacity(int opacity);
+    // Transparency is offered where a compositing manager runs.
+    bool OpacityOffered() const;
+    // The click action of ClickAction, read at each left click on the icon.
+    void TrayClickAction();
+    void ApplyTrayIconVisibility();
+    // Brings back a hidden icon while the pointer rests on the panel that
+    // holds the tray; runs when the window's thread becomes idle.
+    void CheckTrayHover();
+    void CoolTrayIconMouseEnter();
+    void CoolTrayIconMouseExit();
+    void tmrTrayIconTimer();
+    void pumTrayPopup();
+    void KeepClearOfTaskbar();
+    void ApplyHotKeyOptions();
+    void HotKeyPressed(std::uint16_t shortCut);
+    // The close request's first step: the placement the window has, stored
+    // in the form RestoreWindowPlacement applies.
+    void StoreWindowPlacement();
+    // A request of the command line (next, previous, Options, Control Panel,
+    // clear desktop); false when message is none of them.
+    bool HandleCommandRequest(const TMessage& message);
+    class TTrayIcon* TrayIcon() const { return FTray; }
+    QMenu* TrayMenu() const { return pumTray; }
 
     // ------------------------------------------------------------------
     // The Options dialog (ufrmControlPanelOptionsDialog.cpp).
@@ -223,7 +246,13 @@ private:
     // --- end of the commands' state ---
 
     // --- State of the tray, placement and hotkeys ---
-    QSystemTrayIcon* FTrayIcon = nullptr;
+    class TTrayIcon* FTray = nullptr;
+    QMenu* pumTray = nullptr;
+    std::unique_ptr<class THotKeyMgr> FHotKeyMgr;
+    // The window has been placed and shown: its placement may be stored.
+    bool FPlacementKnown = false;
+    // Options dialogs open now: hotkeys come back when the last one closes.
+    int FOptionsDialogsOpen = 0;
     // --- end of the tray's state ---
 
     // --- State of the Options dialog ---

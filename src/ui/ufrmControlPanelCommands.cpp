@@ -1,6 +1,5 @@
 // The Control Panel's commands: the actions of the table, the menus and the
-// toolbar built from their layouts, the enable and tick rules, the view
-// toggles and the rotation commands.
+// toolbar built from their layouts, and the enable and tick rules.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -11,10 +10,8 @@
 #include <QToolBar>
 #include <functional>
 
-#include "core/uWallpaperRotation.h"
 #include "platform/uApplicationEvents.h"
 #include "settings/uControlPanelOptions.h"
-#include "settings/uOptions.h"
 #include "ui/rules/uActionTable.h"
 #include "ui/rules/uMenuLayout.h"
 #include "ui/rules/uThemeTable.h"
@@ -26,15 +23,6 @@ namespace qr {
 namespace {
 
 QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The hourglass over the whole screen while a long command runs.
-class TWaitCursor {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QList<QKeySequence> FixedShortCuts(std::string_view text)
 {
@@ -103,7 +91,11 @@ private:
 
 }  // namespace
 
-void TfrmControlPanel::TCommandsStateDeleter::operator()(TCommandsState* state) const { delete state; }
+void TfrmControlPanel::TCommandsStateDeleter::operator()(TCommandsState* state) const
+{
+    delete state->IdleWatcher;
+    delete state;
+}
 
 void TfrmControlPanel::BuildCommands()
 {
@@ -299,7 +291,8 @@ void TfrmControlPanel::BuildCommands()
     s.IdleUpdate->setSingleShot(true);
     s.IdleUpdate->setInterval(0);
     connect(s.IdleUpdate, &QTimer::timeout, this, [this] { TApplicationEvents::Guard([this] { UpdateActions(); }); });
-    qApp->installEventFilter(new TIdleWatcher(this));
+    s.IdleWatcher = new TIdleWatcher(this);
+    qApp->installEventFilter(s.IdleWatcher);
 }
 
 QAction* TfrmControlPanel::Action(std::string_view name) const
@@ -342,162 +335,6 @@ void TfrmControlPanel::UpdateActions()
         if (d.Checked)
             action->setChecked(*d.Checked);
     }
-}
-
-void TfrmControlPanel::ApplyToolbarOptions()
-{
-    if (!FToolbarOptions)
-        return;
-    const bool captions = FToolbarOptions->UseCaptions();
-    const bool small = FToolbarOptions->UseSmallIcons();
-    Action("actUseToolbarText")->setChecked(captions);
-    Action("actUseSmallIcons")->setChecked(small);
-    if (tbrMain) {
-        tbrMain->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-        tbrMain->setIconSize(small ? QSize(16, 16) : QSize(24, 24));
-    }
-}
-
-void TfrmControlPanel::ShowCommands()
-{
-    if (!FOptions || !FCommands)
-        return;
-    const bool toolbar = FOptions->MainToolbarVisible();
-    Action("actViewToolbar")->setChecked(toolbar);
-    if (tbrMain)
-        tbrMain->setVisible(toolbar);
-    const bool statusBar = FOptions->StatusbarVisible();
-    Action("actViewStatusBar")->setChecked(statusBar);
-    if (stbMain)
-        stbMain->setVisible(statusBar);
-    const bool preview = FOptions->PreviewPaneVisible();
-    Action("actViewPreviewPane")->setChecked(preview);
-    SetPreviewPaneVisible(preview);
-    FCommands->LastState.reset();
-    RequestUpdateActions();
-}
-
-// --- View toggles --------------------------------------------------------
-
-void TfrmControlPanel::actViewToolbarExecute(bool checked)
-{
-    if (tbrMain)
-        tbrMain->setVisible(checked);
-    if (FOptions)
-        FOptions->SetMainToolbarVisible(tbrMain ? !tbrMain->isHidden() : checked);
-}
-
-void TfrmControlPanel::actUseToolbarTextExecute(bool checked)
-{
-    if (FToolbarOptions)
-        FToolbarOptions->SetUseCaptions(checked);
-    if (tbrMain)
-        tbrMain->setToolButtonStyle(checked ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-}
-
-void TfrmControlPanel::actUseSmallIconsExecute(bool checked)
-{
-    if (FToolbarOptions)
-        FToolbarOptions->SetUseSmallIcons(checked);
-    // One change of the toolbar's icon size switches every button at once.
-    if (tbrMain)
-        tbrMain->setIconSize(checked ? QSize(16, 16) : QSize(24, 24));
-}
-
-void TfrmControlPanel::actViewStatusBarExecute(bool checked)
-{
-    if (stbMain)
-        stbMain->setVisible(checked);
-    if (FOptions)
-        FOptions->SetStatusbarVisible(stbMain ? !stbMain->isHidden() : checked);
-}
-
-void TfrmControlPanel::actViewPreviewPaneExecute(bool checked)
-{
-    SetPreviewPaneVisible(checked);
-    if (FOptions)
-        FOptions->SetPreviewPaneVisible(checked);
-    RefreshPreview();
-}
-
-void TfrmControlPanel::actPreviewPaneTitleExecute(bool checked)
-{
-    SetPreviewPaneTitleVisible(checked);
-    if (FControlPanelOptions)
-        FControlPanelOptions->SetPreviewPaneTitle(checked);
-}
-
-void TfrmControlPanel::ColumnActionExecute(int column, bool checked)
-{
-    SetColumnVisible(column, checked);
-    SaveListColumns();
-}
-
-// --- Rotation commands and the Wallpaper menu -------------------------------
-
-void TfrmControlPanel::actNextWallpaperExecute()
-{
-    if (!FRotation)
-        return;
-    {
-        TWaitCursor wait;
-        FRotation->ChangeWallpaper(TDirection::Next);
-    }
-    if (isVisible())
-        actFindActiveExecute();
-}
-
-void TfrmControlPanel::actPreviousWallpaperExecute()
-{
-    if (!FRotation)
-        return;
-    {
-        TWaitCursor wait;
-        FRotation->ChangeWallpaper(TDirection::Previous);
-    }
-    if (isVisible())
-        actFindActiveExecute();
-}
-
-void TfrmControlPanel::actClearDesktopExecute()
-{
-    if (!FRotation)
-        return;
-    TWaitCursor wait;
-    FRotation->ClearDesktop();
-}
-
-void TfrmControlPanel::smnuWallpaperPopup()
-{
-    if (FOptions && FCommands) {
-        FCommands->mniChangeOnStartup->setChecked(FOptions->ChangeWallpaperOnStartup());
-        FCommands->mniShuffle->setChecked(FOptions->ShuffleWallpaper());
-        const int style = FOptions->WallpaperStyle();
-        // A stored style outside 0..4 leaves the marks as they were.
-        for (QAction* item : FCommands->StyleGroup->actions())
-            if (item->data().toInt() == style + WallpaperStyleTagBase)
-                item->setChecked(true);
-    }
-    ApplyMenuShortCuts();
-}
-
-void TfrmControlPanel::mniChangeOnStartupClick()
-{
-    if (FOptions)
-        FOptions->SetChangeWallpaperOnStartup(!FOptions->ChangeWallpaperOnStartup());
-}
-
-void TfrmControlPanel::mniShuffleClick()
-{
-    if (FOptions)
-        FOptions->SetShuffleWallpaper(!FOptions->ShuffleWallpaper());
-}
-
-void TfrmControlPanel::MainMenuWallpaperAppearenceClick(int tag)
-{
-    // Stored only: the style shows with the next change.
-    if (FOptions && tag >= WallpaperStyleTagBase && tag <= WallpaperStyleTagBase + 4)
-        FOptions->SetWallpaperStyle(tag - WallpaperStyleTagBase);
 }
 
 }  // namespace qr

@@ -25,6 +25,9 @@ struct TfrmControlPanel::TCommandsState {
     QAction* mniShuffle = nullptr;
     // Coalesces update requests into one run when the event loop is next idle.
     QTimer* IdleUpdate = nullptr;
+    // The application's event filter that asks for updates; it goes first
+    // when the window is destroyed, before the window's parts.
+    QObject* IdleWatcher = nullptr;
     std::optional<TActionState> LastState;
     TSupportServices Support;
     std::unique_ptr<TfrmAbout> About;

@@ -1,64 +1,227 @@
-// The Control Panel's tray icon, placement, opacity and global hotkeys.
+// The Control Panel's tray icon (click, menu, quick information, autohide)
+// and its global hotkeys.
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QMenu>
 #include <QSystemTrayIcon>
-#include <algorithm>
+#include <QThread>
+#include <QTimer>
 
-#include "settings/uControlPanelOptions.h"
-#include "ui/uIcons.h"
+#include "core/uWallpaperRotation.h"
+#include "platform/linux/uX11TrayArea.h"
+#include "platform/uApplicationEvents.h"
+#include "platform/uPlatform.h"
+#include "settings/uHotKeyMgr.h"
+#include "settings/uOptions.h"
+#include "ui/rules/uTrayRules.h"
+#include "ui/uQtShortCut.h"
+#include "ui/uTrayIcon.h"
 #include "ui/ufrmControlPanel.h"
 
 namespace qr {
 
+namespace {
+
+// A tray item that shows its own caption for an action of the window:
+// it runs the action and follows its state.
+QAction* TrayItemFor(QAction* action, const QString& caption, QObject* parent)
+{
+    auto* item = new QAction(caption, parent);
+    item->setObjectName(QStringLiteral("mniTray") + action->objectName().mid(3));
+    const auto follow = [item, action] {
+        item->setIcon(action->icon());
+        item->setEnabled(action->isEnabled());
+        item->setVisible(action->isVisible());
+        item->setShortcut(action->shortcut());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    return item;
+}
+
+}  // namespace
+
 void TfrmControlPanel::BuildTray()
 {
-    // The tray icon is there from the first moments, before its click handler is attached.
-    FTrayIcon = new QSystemTrayIcon(ApplicationIcon(), this);
-    FTrayIcon->setToolTip(QStringLiteral("Quindle Reri"));
-    FTrayIcon->setVisible(true);
+    // Shown from the first moments, before its click handler and menu are attached.
+    FTray = new TTrayIcon(this);
+    FTray->SetVisible(true);
+    connect(FTray, &TTrayIcon::MouseEnter, this,
+            [this] { TApplicationEvents::Guard([this] { CoolTrayIconMouseEnter(); }); });
+    connect(FTray, &TTrayIcon::MouseExit, this,
+            [this] { TApplicationEvents::Guard([this] { CoolTrayIconMouseExit(); }); });
+
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("tmrTrayIcon"));
+    timer->setInterval(20000);
+    connect(timer, &QTimer::timeout, this, [this] { TApplicationEvents::Guard([this] { tmrTrayIconTimer(); }); });
+    timer->start();
+
+    // The idle test: each time the window's thread is about to wait for events.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { TApplicationEvents::Guard([this] { CheckTrayHover(); }); });
 }
 
-void TfrmControlPanel::CreateHotKeys() {}
-
-void TfrmControlPanel::AttachTray() {}
-
-void TfrmControlPanel::RestoreWindowPlacement() {}
-
-void TfrmControlPanel::DestroyTrayPart() {}
-
-void TfrmControlPanel::ToggleControlPanel()
+void TfrmControlPanel::CreateHotKeys()
 {
-    if (isVisible())
-        HideToTray();
-    else
-        ShowRunningCopy();
+    FHotKeyMgr = std::make_unique<THotKeyMgr>(Platform().Keyboard().CreateHotKeys());
+    ApplyHotKeyOptions();
 }
 
-void TfrmControlPanel::ShowOptionsDialog() { RunOptionsDialog(); }
-
-void TfrmControlPanel::ApplyMenuShortCuts() {}
-
-void TfrmControlPanel::ShowRunningCopy()
+void TfrmControlPanel::ApplyHotKeyOptions()
 {
-    if (FClosing)
+    if (!FOptions)
         return;
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    qr::ApplyHotKeyOptions(FHotKeyMgr.get(), *FOptions, [this](TShortCut shortCut) {
+        TApplicationEvents::Guard([&] { HotKeyPressed(shortCut); });
+    });
 }
 
-void TfrmControlPanel::HideToTray() { hide(); }
-
-void TfrmControlPanel::ApplyOpacity()
+void TfrmControlPanel::HotKeyPressed(std::uint16_t shortCut)
 {
-    if (FControlPanelOptions)
-        PreviewOpacity(FControlPanelOptions->Opacity());
+    if (!FOptions)
+        return;
+    THotKeyCommands commands;
+    commands.NextWallpaper = [this] {
+        if (FRotation)
+            FRotation->ChangeWallpaper(TDirection::Next);
+    };
+    commands.PreviousWallpaper = [this] {
+        if (FRotation)
+            FRotation->ChangeWallpaper(TDirection::Previous);
+    };
+    commands.OpenOptionsDialog = [this] { ShowOptionsDialog(); };
+    commands.OpenControl = [this] { ToggleControlPanel(); };
+    commands.HideTrayIcon = [this] { FTray->SetVisible(!FTray->Visible()); };
+    qr::HotKeyPressed(shortCut, *FOptions, commands);
 }
 
-void TfrmControlPanel::PreviewOpacity(int opacity)
+void TfrmControlPanel::ApplyMenuShortCuts()
 {
-    // 255 is opaque with blending off; the toolkit takes a fraction.
-    setWindowOpacity(opacity == 255 ? 1.0 : std::clamp(opacity, 0, 255) / 255.0);
+    if (!FOptions)
+        return;
+    const TMenuShortCuts shortCuts = MenuShortCuts(*FOptions);
+    const std::pair<const char*, TShortCut> rows[] = {{"actNextWallpaper", shortCuts.NextWallpaper},
+                                                      {"actPreviousWallpaper", shortCuts.PreviousWallpaper},
+                                                      {"actControlPanel", shortCuts.ControlPanel},
+                                                      {"actShowOptionsDialog", shortCuts.ShowOptionsDialog}};
+    for (const auto& [name, shortCut] : rows)
+        if (QAction* action = Action(name))
+            action->setShortcut(ToKeySequence(shortCut));
+}
+
+void TfrmControlPanel::AttachTray()
+{
+    // The tray menu, in its written order, from the window's actions.
+    pumTray = new QMenu(this);
+    pumTray->setObjectName(QStringLiteral("pumTray"));
+    pumTray->setAccessibleName(QStringLiteral("Tray menu"));
+    pumTray->setWindowTitle(QStringLiteral("Tray menu"));
+    const auto addAction = [this](QMenu* menu, std::string_view name, std::string_view caption) {
+        QAction* action = Action(name);
+        if (!action)
+            return;
+        menu->addAction(caption.empty() ? action
+                                        : TrayItemFor(action, QString::fromUtf8(caption.data(),
+                                                                                static_cast<int>(caption.size())),
+                                                      menu));
+    };
+    for (const TTrayMenuRow& row : TrayMenuLayout()) {
+        if (row.Kind == TTrayMenuRow::Separator) {
+            pumTray->addSeparator();
+            continue;
+        }
+        if (row.Kind == TTrayMenuRow::Action) {
+            addAction(pumTray, row.Name, row.Caption);
+            continue;
+        }
+        QMenu* submenu = pumTray->addMenu(QString::fromUtf8(row.Caption.data(), static_cast<int>(row.Caption.size())));
+        submenu->setObjectName(QString::fromUtf8(row.Name.data(), static_cast<int>(row.Name.size())));
+        for (std::string_view item : row.Items)
+            if (item == "-")
+                submenu->addSeparator();
+            else
+                addAction(submenu, item, {});
+        submenu->menuAction()->setVisible(!submenu->isEmpty());
+    }
+    connect(pumTray, &QMenu::aboutToShow, this, [this] { TApplicationEvents::Guard([this] { pumTrayPopup(); }); });
+    FTray->Icon()->setContextMenu(pumTray);
+    connect(FTray, &TTrayIcon::LeftClicked, this, [this] { TApplicationEvents::Guard([this] { TrayClickAction(); }); });
+}
+
+void TfrmControlPanel::pumTrayPopup()
+{
+    ApplyMenuShortCuts();
+    // The enable rules run now, not when the menu is already on screen.
+    UpdateActions();
+}
+
+void TfrmControlPanel::TrayClickAction()
+{
+    if (!FOptions)
+        return;
+    switch (TrayClickOperation(FOptions->ClickAction())) {
+    case TTrayClickOperation::ShowOptionsDialog: ShowOptionsDialog(); break;
+    case TTrayClickOperation::ToggleControlPanel: ToggleControlPanel(); break;
+    case TTrayClickOperation::RotationTick:
+        if (FRotation)
+            FRotation->RotationTick();
+        break;
+    case TTrayClickOperation::ClearDesktop:
+        if (FRotation)
+            FRotation->ClearDesktop();
+        break;
+    case TTrayClickOperation::Nothing: break;
+    }
+}
+
+void TfrmControlPanel::tmrTrayIconTimer()
+{
+    ApplyTrayIconVisibility();
+    // A StatusNotifierItem host shows the tool tip itself, without telling
+    // us: keep it near the current time.
+    if (FOptions && FTray->Visible() && !FTray->HoverReported()) {
+        const auto balloon = QuickInfoBalloon(*FOptions, [this] { return FRotation ? FRotation->RemainingSeconds() : 0u; });
+        FTray->Icon()->setToolTip(balloon ? QString::fromStdString(balloon->Title + "\n" + balloon->Text) : QString());
+    }
+}
+
+void TfrmControlPanel::ApplyTrayIconVisibility()
+{
+    if (!FOptions)
+        return;
+    if (FOptions->AutohideTrayIcon())
+        FTray->SetVisible(false);
+    else if (!FTray->Visible())
+        FTray->SetVisible(true);
+}
+
+void TfrmControlPanel::CheckTrayHover()
+{
+    // Only a hidden icon can come back: the test costs nothing otherwise.
+    if (FTray && !FTray->Visible() && PointerOverTrayArea())
+        FTray->SetVisible(true);
+}
+
+void TfrmControlPanel::CoolTrayIconMouseEnter()
+{
+    if (!FOptions)
+        return;
+    const auto balloon = QuickInfoBalloon(*FOptions, [this] { return FRotation ? FRotation->RemainingSeconds() : 0u; });
+    if (balloon)
+        FTray->ShowBalloon(QString::fromStdString(balloon->Title), QString::fromStdString(balloon->Text),
+                           balloon->TimeOut);
+}
+
+void TfrmControlPanel::CoolTrayIconMouseExit() { FTray->HideBalloon(); }
+
+void TfrmControlPanel::DestroyTrayPart()
+{
+    FHotKeyMgr.reset();
+    if (FTray)
+        FTray->HideBalloon();
 }
 
 }  // namespace qr

@@ -1,0 +1,120 @@
+#include "platform/linux/uX11TrayArea.h"
+
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace qr {
+
+namespace {
+
+struct TFree {
+    void operator()(void* p) const { std::free(p); }
+};
+
+struct TDisplay {
+    xcb_connection_t* Connection = nullptr;
+    int ScreenNumber = 0;
+    xcb_window_t Root = 0;
+};
+
+TDisplay Display()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    TDisplay display;
+    display.Connection = x11 ? x11->connection() : nullptr;
+    if (!display.Connection)
+        return display;
+    // The toolkit's own connection serves the default screen.
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(display.Connection));
+    display.Root = screens.data->root;
+    return display;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const std::string& name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, TFree> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t SelectionOwner(const TDisplay& display, const std::string& selection)
+{
+    const xcb_atom_t atom = Atom(display.Connection, selection);
+    if (atom == XCB_ATOM_NONE)
+        return XCB_WINDOW_NONE;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, TFree> reply(xcb_get_selection_owner_reply(
+        display.Connection, xcb_get_selection_owner(display.Connection, atom), nullptr));
+    return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The child of the root window that holds window (itself when it is one).
+xcb_window_t TopLevelOf(const TDisplay& display, xcb_window_t window)
+{
+    for (int depth = 0; window != XCB_WINDOW_NONE && depth < 32; ++depth) {
+        std::unique_ptr<xcb_query_tree_reply_t, TFree> tree(
+            xcb_query_tree_reply(display.Connection, xcb_query_tree(display.Connection, window), nullptr));
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == display.Root || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+bool HasWindowType(const TDisplay& display, xcb_window_t window, const char* type)
+{
+    const xcb_atom_t property = Atom(display.Connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t wanted = Atom(display.Connection, type);
+    if (property == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE)
+        return false;
+    std::unique_ptr<xcb_get_property_reply_t, TFree> reply(xcb_get_property_reply(
+        display.Connection, xcb_get_property(display.Connection, 0, window, property, XCB_ATOM_ATOM, 0, 16),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+        if (atoms[i] == wanted)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool CompositorRunning()
+{
+    const TDisplay display = Display();
+    return display.Connection &&
+           SelectionOwner(display, "_NET_WM_CM_S" + std::to_string(display.ScreenNumber)) != XCB_WINDOW_NONE;
+}
+
+void FlushDisplay()
+{
+    if (const TDisplay display = Display(); display.Connection)
+        xcb_flush(display.Connection);
+}
+
+bool PointerOverTrayArea()
+{
+    const TDisplay display = Display();
+    if (!display.Connection)
+        return false;
+    std::unique_ptr<xcb_query_pointer_reply_t, TFree> pointer(
+        xcb_query_pointer_reply(display.Connection, xcb_query_pointer(display.Connection, display.Root), nullptr));
+    if (!pointer || pointer->child == XCB_WINDOW_NONE)
+        return false;
+    const xcb_window_t under = pointer->child;
+    const xcb_window_t tray = SelectionOwner(display, "_NET_SYSTEM_TRAY_S" + std::to_string(display.ScreenNumber));
+    if (tray != XCB_WINDOW_NONE && TopLevelOf(display, tray) == under)
+        return true;
+    // A panel's own window, or the frame the window manager put round it.
+    return HasWindowType(display, under, "_NET_WM_WINDOW_TYPE_DOCK");
+}
+
+}  // namespace qr

@@ -1,0 +1,286 @@
+// The tray icon, the global hotkeys and the window's placement and opacity,
+// on a virtual X desktop with an XEmbed tray (trayer).
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "e2e/uDesktop.h"
+
+using namespace qr::test;
+
+namespace {
+
+constexpr const char* PanelKey = "HKCU\\Software\\Brackwell Software\\Quindle\\Options\\ControlPanel";
+
+// The first key code that types sym.
+xcb_keycode_t KeyCode(xcb_connection_t* connection, xcb_keysym_t sym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
+    xcb_keycode_t found = 0;
+    for (int i = 0; i < count * mapping->keysyms_per_keycode && !found; ++i)
+        if (syms[i] == sym)
+            found = static_cast<xcb_keycode_t>(setup->min_keycode + i / mapping->keysyms_per_keycode);
+    std::free(mapping);
+    return found;
+}
+
+class TrayTest : public ::testing::Test {
+protected:
+    // A collection of three one-colour pictures; the first-start steps done;
+    // only the tray icon at start; no timed changes.
+    void SetUp() override
+    {
+        std::ofstream package(Desktop.ProgramFolder() + "/collect.qdl", std::ios::binary);
+        package << "*Three\r\n";
+        for (const auto& [name, colour] : {std::pair{"red", "#FF0000"}, {"green", "#00FF00"}, {"blue", "#0000FF"}}) {
+            const std::string file = Desktop.ProgramFolder() + "/" + name + ".bmp";
+            Desktop.Shell("convert -size 64x48 xc:'" + std::string(colour) + "' BMP3:" + file);
+            package << file << "|9270|64|48|24|0|\r\n";
+        }
+        package.close();
+        Desktop.SetOption("FirstVer2Run", 0);
+        Desktop.SetOption("MinimizeToSystemTray", 1);
+        Desktop.SetOption("ChangeOnTimer", 0);
+    }
+
+    void SetPanelOption(const std::string& name, std::int32_t value)
+    {
+        Desktop.Reg({"add", PanelKey, "/v", name, "/t", "REG_DWORD", "/d", std::to_string(value), "/f"});
+    }
+    std::string PanelOption(const std::string& name)
+    {
+        std::istringstream out(Desktop.Reg({"query", PanelKey, "/v", name}));
+        for (std::string line; std::getline(out, line);) {
+            std::istringstream words(line);
+            std::string valueName, type, data;
+            if (words >> valueName >> type >> data && valueName == name)
+                return data;
+        }
+        return {};
+    }
+
+    // The middle of our icon in the tray, once it has embedded; {-1, -1} when it has not.
+    std::pair<int, int> WaitForIcon()
+    {
+        std::pair<int, int> at{-1, -1};
+        Desktop.WaitFor(
+            [&] {
+                std::istringstream tree(Desktop.Shell("xwininfo -root -tree"));
+                for (std::string line; std::getline(tree, line);) {
+                    if (line.find("(\"quindle\" \"quindle\")") == std::string::npos)
+                        continue;
+                    int w = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
+                    const std::size_t size = line.find(")  ");
+                    if (size == std::string::npos ||
+                        std::sscanf(line.c_str() + size + 3, "%dx%d+%d+%d +%d+%d", &w, &h, &x, &y, &ax, &ay) != 6)
+                        continue;
+                    // The icon: small, and inside the tray at the bottom right.
+                    if (w <= 32 && h <= 32 && w > 1 && ay > 1000) {
+                        at = {ax + w / 2, ay + h / 2};
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20s);
+        return at;
+    }
+
+    void Click(std::pair<int, int> at, int button)
+    {
+        Desktop.Shell("xdotool mousemove " + std::to_string(at.first) + " " + std::to_string(at.second) + " click " +
+                      std::to_string(button));
+    }
+
+    std::string Shown() { return Desktop.RootPixel(960, 540); }
+
+    // A request line straight into the running copy's channel, as another process sends it.
+    void Send(const std::string& line)
+    {
+        const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/QuindleReri_OneInstance32.Default.socket";
+        Desktop.Shell("python3 -c \"import socket; s = socket.socket(socket.AF_UNIX); s.connect('" + socket +
+                      "'); s.sendall(b'" + line + "\\n'); s.recv(8)\"");
+    }
+
+    TDesktop Desktop;
+};
+
+TEST_F(TrayTest, ClickActionOneShowsTheWindowAtItsStoredPlaceAndASecondClickHidesIt)
+{
+    Desktop.SetOption("ClickAction", 1);
+    SetPanelOption("Left", 300);
+    SetPanelOption("Top", 200);
+    SetPanelOption("Width", 700);
+    SetPanelOption("Height", 480);
+    const pid_t pid = Desktop.Start();
+    const auto icon = WaitForIcon();
+    ASSERT_NE(icon.first, -1) << "the icon did not embed in the tray";
+    EXPECT_TRUE(Desktop.Windows(TDesktop::ControlPanelTitle).empty());
+
+    Click(icon, 1);
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    const std::string geometry = Desktop.Shell("xdotool getwindowgeometry " + window);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("Position:"), "Position: %d,%d", &x, &y), 2) << geometry;
+    ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("Geometry:"), "Geometry: %dx%d", &w, &h), 2) << geometry;
+    EXPECT_EQ(w, 700);
+    EXPECT_EQ(h, 480);
+    // The frame's corner is the stored place: the window itself lies within its frame.
+    EXPECT_TRUE(x >= 300 && x <= 310 && y >= 200 && y <= 250) << geometry;
+
+    std::this_thread::sleep_for(800ms);
+    Click(icon, 1);
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    EXPECT_TRUE(Desktop.Running(pid));
+
+    // Shown again (past the double-click time: a double click is no click)
+    // and closed: the place stored is the one it was shown at.
+    std::this_thread::sleep_for(800ms);
+    Click(icon, 1);
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    Desktop.CloseButton(Desktop.Windows(TDesktop::ControlPanelTitle).at(0));
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    EXPECT_EQ(PanelOption("Left"), "0x12c");
+    EXPECT_EQ(PanelOption("Top"), "0xc8");
+    EXPECT_EQ(PanelOption("Width"), "0x2bc");
+    EXPECT_EQ(PanelOption("Height"), "0x1e0");
+}
+
+TEST_F(TrayTest, AStartThatStaysInTheTrayStoresNoPlacement)
+{
+    const pid_t pid = Desktop.Start();
+    ASSERT_NE(WaitForIcon().first, -1);
+    Desktop.Shell(Desktop.Quindle() + " -exit");
+    EXPECT_EQ(Desktop.WaitExit(pid), 0);
+    EXPECT_EQ(PanelOption("Left"), "0xffffffff");
+    EXPECT_EQ(PanelOption("Top"), "0xffffffff");
+}
+
+TEST_F(TrayTest, TheRightButtonOpensTheTrayMenuWhoseExitEndsTheProgram)
+{
+    const pid_t pid = Desktop.Start();
+    const auto icon = WaitForIcon();
+    ASSERT_NE(icon.first, -1);
+    Click(icon, 3);
+    ASSERT_TRUE(Desktop.WaitWindows("Tray menu", 1));
+    Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "tray-menu.png");
+    // E&xit, by its access key.
+    Desktop.Shell("xdotool key x");
+    EXPECT_EQ(Desktop.WaitExit(pid), 0);
+}
+
+TEST_F(TrayTest, GlobalHotKeysChangeTheWallpaperAndToggleTheWindowAndTheIcon)
+{
+    Desktop.SetOption("LastActiveWallpaperIndex", 0);
+    Desktop.Start();
+    ASSERT_NE(WaitForIcon().first, -1);
+    Desktop.Shell("xdotool key ctrl+alt+Right");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() == "#00FF00"; }, 20s)) << Shown();
+    Desktop.Shell("xdotool key ctrl+alt+Right");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() == "#0000FF"; }, 20s)) << Shown();
+    Desktop.Shell("xdotool key ctrl+alt+Left");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() == "#00FF00"; }, 20s)) << Shown();
+    // NumLock on makes no difference.
+    Desktop.Shell("xdotool key Num_Lock ctrl+alt+Left Num_Lock");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() == "#FF0000"; }, 20s)) << Shown();
+
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+}
+
+TEST_F(TrayTest, ACombinationAnotherClientHoldsIsLeftToItWhileTheOtherFourWork)
+{
+    // Another program holds Ctrl+Alt+Right first.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const xcb_keycode_t right = KeyCode(other, 0xFF53);  // XK_Right
+    ASSERT_NE(right, 0);
+    xcb_generic_error_t* error = xcb_request_check(
+        other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, right,
+                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    ASSERT_EQ(error, nullptr);
+
+    Desktop.SetOption("LastActiveWallpaperIndex", 1);
+    Desktop.Start();
+    ASSERT_NE(WaitForIcon().first, -1);
+    Desktop.Shell("xdotool key ctrl+alt+Right");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_NE(Shown(), "#0000FF") << "the press went to the other program";
+    Desktop.Shell("xdotool key ctrl+alt+Left");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() == "#FF0000"; }, 20s)) << Shown();
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    Desktop.Shell("xdotool key ctrl+alt+h");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shell("xwininfo -root -tree").find("\"quindle\": (\"quindle\" \"quindle\")  22x22") == std::string::npos; }, 10s));
+    Desktop.Shell("xdotool key ctrl+alt+h");
+    EXPECT_NE(WaitForIcon().first, -1) << "the icon is back";
+    xcb_disconnect(other);
+}
+
+TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
+{
+    Desktop.SetOption("QuickInfo", 1);
+    Desktop.SetOption("ChangeOnTimer", 1);
+    Desktop.SetOption("ChangeFrequency", 600);
+    Desktop.Start();
+    const auto icon = WaitForIcon();
+    ASSERT_NE(icon.first, -1);
+    Desktop.Shell("xdotool mousemove " + std::to_string(icon.first) + " " + std::to_string(icon.second));
+    std::string name;
+    Desktop.WaitFor(
+        [&] {
+            const std::string id = Desktop.Shell("xdotool search --onlyvisible --name '^Quick info' | head -1");
+            name = id.empty() ? std::string() : Desktop.Shell("xdotool getwindowname " + id);
+            return !name.empty();
+        },
+        20s);
+    EXPECT_EQ(name.rfind("Quick info - Remaining time: 9 min 5", 0), 0u) << name;
+    Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "quick-info.png");
+    // Leaving the icon takes it away.
+    Desktop.Shell("xdotool mousemove 400 400");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shell("xdotool search --onlyvisible --name '^Quick info'").empty(); }, 10s));
+}
+
+TEST_F(TrayTest, TheOpacityPreviewSetsTheWindowsOpacityAndItsEndPutsTheStoredOneBack)
+{
+    // A compositing manager, ended whatever the test's outcome.
+    const std::string pidFile = Desktop.ProgramFolder() + "/xcompmgr.pid";
+    Desktop.Shell("xcompmgr -n >/dev/null 2>&1 & echo $! > " + pidFile);
+    struct TEnd {
+        TDesktop& Desktop;
+        std::string PidFile;
+        ~TEnd() { Desktop.Shell("kill $(cat " + PidFile + ")"); }
+    } end{Desktop, pidFile};
+    std::this_thread::sleep_for(500ms);
+    Desktop.SetOption("MinimizeToSystemTray", 0);
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    const auto opacity = [&] { return Desktop.Shell("xprop -id " + window + " _NET_WM_WINDOW_OPACITY"); };
+    Send("3030 120 0");
+    // 120 of 255, as a fraction of 0xFFFFFFFF.
+    EXPECT_TRUE(Desktop.WaitFor([&] { return opacity().find("= 2021161080") != std::string::npos; }, 10s)) << opacity();
+    // The stored opacity, 255: opaque again (no property, or the full value).
+    Send("3031 0 0");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return opacity().find("not found") != std::string::npos ||
+                                             opacity().find("= 4294967295") != std::string::npos; }, 10s))
+        << opacity();
+}
+
+}  // namespace
