@@ -13,19 +13,6 @@ namespace {
 
 constexpr std::int32_t FreshDesktopColor = 0xA56E3A;  // 58 110 165
 
-std::int32_t ParseColorText(const std::string& text)
-{
-    std::istringstream in(text);
-    int parts[3];
-    for (int& part : parts)
-        if (!(in >> part) || part < 0 || part > 255)
-            return FreshDesktopColor;
-    std::string rest;
-    if (in >> rest)
-        return FreshDesktopColor;
-    return parts[0] | (parts[1] << 8) | (parts[2] << 16);
-}
-
 std::string StoredString(const char* key, const char* name)
 {
     TRegistry registry;
@@ -39,12 +26,31 @@ std::string StoredString(const char* key, const char* name)
 
 }  // namespace
 
+std::string DesktopColorText(std::int32_t color)
+{
+    return std::to_string(color & 0xFF) + ' ' + std::to_string((color >> 8) & 0xFF) + ' ' +
+           std::to_string((color >> 16) & 0xFF);
+}
+
+std::optional<std::int32_t> ParseDesktopColorText(std::string_view text)
+{
+    std::istringstream in{std::string(text)};
+    int parts[3];
+    for (int& part : parts)
+        if (!(in >> part) || part < 0 || part > 255)
+            return std::nullopt;
+    std::string rest;
+    if (in >> rest)
+        return std::nullopt;
+    return parts[0] | (parts[1] << 8) | (parts[2] << 16);
+}
+
 std::int32_t CurrentDesktopColor()
 {
     TRegistry registry;
     if (!registry.OpenKey(DesktopColorsKey, false) || !registry.FindValue("Background"))
         return FreshDesktopColor;
-    return ParseColorText(StoredString(DesktopColorsKey, "Background"));
+    return ParseDesktopColorText(StoredString(DesktopColorsKey, "Background")).value_or(FreshDesktopColor);
 }
 
 bool ApplyDesktopColor(std::int32_t color)
@@ -56,8 +62,7 @@ bool ApplyDesktopColor(std::int32_t color)
         TRegistry registry;
         if (!registry.OpenKey(DesktopColorsKey, true))
             throw ERegistryError(std::string("cannot open ") + DesktopColorsKey);
-        registry.WriteString("Background", std::to_string(color & 0xFF) + ' ' + std::to_string((color >> 8) & 0xFF) +
-                                               ' ' + std::to_string((color >> 16) & 0xFF));
+        registry.WriteString("Background", DesktopColorText(color));
     }
     try {
         Platform().Wallpaper().SetDeskWallpaper(StoredString(DesktopKey, "Wallpaper"), TWallpaperChanger::GetUpdateFlags());

@@ -3,10 +3,19 @@
 // under the wallpaper. It lives in the settings store under
 // \Control Panel\Colors, value "Background", as "R G B" in decimal.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace qr {
 
 inline constexpr const char* DesktopColorsKey = "\\Control Panel\\Colors";
+
+// The stored form of a colour 0x00BBGGRR (top byte ignored): red, green and
+// blue in decimal, single blanks between ("58 110 165").
+std::string DesktopColorText(std::int32_t color);
+// Three numbers 0..255 separated by blanks, as 0x00BBGGRR; none otherwise.
+std::optional<std::int32_t> ParseDesktopColorText(std::string_view text);
 
 // The current background colour as 0x00BBGGRR; 58 110 165 when none is
 // stored or the stored text is not three numbers 0..255.

@@ -1,6 +1,7 @@
 // The Control Panel's way into the Options dialog: one dialog for the life of
 // the window, created at its first use, shown modally.
 #include <QDialog>
+#include <QSystemTrayIcon>
 
 #include "ui/ufrmControlPanel.h"
 #include "ui/ufrmOptions.h"
@@ -9,8 +10,10 @@ namespace qr {
 
 TfrmOptions* TfrmControlPanel::OptionsDialog()
 {
+    // Opacity is offered where the window shows it, autohide wherever a tray runs.
     if (!FOptionsDialog)
-        FOptionsDialog = new TfrmOptions(CurrentDesktopFeatures, this);
+        FOptionsDialog = new TfrmOptions(
+            [this] { return TDesktopFeatures{OpacityOffered(), QSystemTrayIcon::isSystemTrayAvailable()}; }, this);
     return FOptionsDialog.data();
 }
 

@@ -165,8 +165,4 @@ private:
     QPushButton* btnHelp = nullptr;
 };
 
-// What the running desktop offers: opacity where a compositor shows it,
-// autohide wherever a tray is.
-TDesktopFeatures CurrentDesktopFeatures();
-
 }  // namespace qr

@@ -16,7 +16,7 @@ class OptionsDialogTest : public ::testing::Test {
 protected:
     static constexpr const char* Options = "Options";
 
-    // Three one-colour pictures; the Control Panel shown at start.
+    // Three one-colour pictures; the Control Panel shown at start unless a test says otherwise.
     void SetUp() override
     {
         std::ofstream package(Desktop.ProgramFolder() + "/collect.qdl", std::ios::binary);
@@ -55,7 +55,7 @@ protected:
         return at == std::string::npos ? std::string() : out.substr(at + 3, out.find('\n') - at - 3);
     }
 
-    // A point of the desktop that the Control Panel, centred, leaves free.
+    // A point of the desktop that the Control Panel and the dialog, centred, leave free.
     std::string Shown() { return Desktop.RootPixel(100, 100); }
 
     TDesktop Desktop;
@@ -63,26 +63,28 @@ protected:
         {"red", "#FF0000"}, {"green", "#00FF00"}, {"blue", "#0000FF"}};
 };
 
-TEST_F(OptionsDialogTest, ThreeMinutesAreStoredAsSecondsAndTheRotationFollowsAtOnce)
+TEST_F(OptionsDialogTest, ThreeMinutesFromTheTrayMenuAreStoredAndTheRotationFollowsAtOnce)
 {
     Desktop.SetOption("ChangeFrequency", 2);
+    Desktop.SetOption("MinimizeToSystemTray", 1);
     Desktop.Start();
-    const std::string panel = Panel();
-    ASSERT_FALSE(panel.empty());
+    const auto icon = Desktop.TrayIcon();
+    ASSERT_NE(icon.first, -1) << "the icon did not embed in the tray";
     // The rotation runs: the picture changes every two seconds.
-    const std::string first = [&] {
-        std::string colour;
-        Desktop.WaitFor([&] { return (colour = Shown()).size() == 7 && colour != "#000000"; }, 20s);
-        return colour;
-    }();
+    std::string first;
+    ASSERT_TRUE(Desktop.WaitFor([&] { return (first = Shown()).size() == 7 && first != "#000000"; }, 20s));
     ASSERT_TRUE(Desktop.WaitFor([&] { return Shown() != first; }, 10s)) << "no rotation before";
 
-    const std::string dialog = OpenOptions(panel);
-    ASSERT_FALSE(dialog.empty());
+    // The tray menu's "&Options...".
+    Desktop.Shell("xdotool mousemove " + std::to_string(icon.first) + " " + std::to_string(icon.second) + " click 3");
+    ASSERT_TRUE(Desktop.WaitWindows("Tray menu", 1));
+    Desktop.Shell("xdotool key o");
+    ASSERT_TRUE(Desktop.WaitWindows(Options, 1)) << "no Options dialog";
+    const std::string dialog = Desktop.Windows(Options).at(0);
     Desktop.Click(dialog, 46, 117);   // the menu strip's "Wallpaper"
     Desktop.Click(dialog, 238, 129);  // "Change every:", showing 2 Seconds
     Desktop.Keys(dialog, "ctrl+a 3");
-    Desktop.Click(dialog, 326, 129);  // the unit list
+    Desktop.Click(dialog, 326, 129);           // the unit list
     Desktop.Keys(dialog, "Home Down Return");  // "Minutes"
     Desktop.Keys(dialog, "Return");            // Ok, the default button
     ASSERT_TRUE(Desktop.WaitWindows(Options, 0)) << "the dialog did not close";
@@ -93,7 +95,10 @@ TEST_F(OptionsDialogTest, ThreeMinutesAreStoredAsSecondsAndTheRotationFollowsAtO
     const std::string after = Shown();
     std::this_thread::sleep_for(5s);
     EXPECT_EQ(Shown(), after);
-    EXPECT_EQ(Desktop.Windows(TDesktop::ControlPanelTitle).size(), 1u);
+    // Back in the tray, with the hotkeys registered again.
+    EXPECT_TRUE(Desktop.Windows(TDesktop::ControlPanelTitle).empty());
+    Desktop.Shell("xdotool key ctrl+alt+Right");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() != after; }, 10s)) << "the next-wallpaper hotkey";
 }
 
 TEST_F(OptionsDialogTest, APreviewedOpacityGoesWithCancelAndWithTheFramesCloseButton)

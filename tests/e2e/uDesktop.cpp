@@ -289,4 +289,28 @@ void TDesktop::Click(const std::string& window, int x, int y)
           " " + std::to_string(y) + " click 1");
 }
 
+std::pair<int, int> TDesktop::TrayIcon()
+{
+    std::pair<int, int> at{-1, -1};
+    WaitFor(
+        [&] {
+            std::istringstream tree(Shell("xwininfo -root -tree"));
+            for (std::string line; std::getline(tree, line);) {
+                const std::size_t size = line.find(")  ");
+                int w = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
+                if (line.find("(\"quindle\" \"quindle\")") == std::string::npos || size == std::string::npos ||
+                    std::sscanf(line.c_str() + size + 3, "%dx%d+%d+%d +%d+%d", &w, &h, &x, &y, &ax, &ay) != 6)
+                    continue;
+                // Small, and in the tray at the bottom of the screen.
+                if (w > 1 && w <= 32 && h <= 32 && ay > 1000) {
+                    at = {ax + w / 2, ay + h / 2};
+                    return true;
+                }
+            }
+            return false;
+        },
+        20s);
+    return at;
+}
+
 }  // namespace qr::test

@@ -69,6 +69,9 @@ public:
     bool StartCompositor();
     // A left click at a point of the window, in its own coordinates.
     void Click(const std::string& window, int x, int y);
+    // The screen point at the middle of quindle's tray icon, once it has
+    // embedded in the tray; {-1, -1} when it did not within 20 s.
+    std::pair<int, int> TrayIcon();
 
 private:
     void Setup();

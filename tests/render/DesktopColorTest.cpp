@@ -21,6 +21,16 @@ struct DesktopColor : ::testing::Test {
     }
 };
 
+TEST(DesktopColorText, IsRedGreenBlueInDecimal)
+{
+    EXPECT_EQ(DesktopColorText(0xA56E3A), "58 110 165");
+    EXPECT_EQ(DesktopColorText(0x7F000000), "0 0 0");
+    EXPECT_EQ(ParseDesktopColorText("58 110 165"), 0xA56E3A);
+    EXPECT_EQ(ParseDesktopColorText("  1   2 3 "), 0x030201);
+    for (const char* bad : {"", "1 2", "1 2 3 4", "256 0 0", "-1 0 0", "a b c"})
+        EXPECT_FALSE(ParseDesktopColorText(bad)) << bad;
+}
+
 TEST_F(DesktopColor, CurrentColourComesFromTheStoreWithTheFreshDesktopsColourOtherwise)
 {
     EXPECT_EQ(CurrentDesktopColor(), 0xA56E3A);

@@ -24,6 +24,7 @@
 #include "ui/rules/uColorValues.h"
 #include "ui/rules/uOptionsFields.h"
 #include "ui/uColorPicker.h"
+#include "ui/uHelp.h"
 #include "ui/uHotKeyEdit.h"
 #include "ui/uStylePreviews.h"
 #include "ui/ufrmOptions.h"
@@ -130,6 +131,7 @@ TEST_F(OptionsDialog, EveryControlOfTheTablesIsThereWithItsHelpNumber)
         QWidget* control = Child<QWidget>(std::string(row.Control).c_str());
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->property("helpNumber").toInt(), row.Help) << row.Control;
+        EXPECT_EQ(control->whatsThis(), HelpPopupText(row.Help)) << row.Control << ": its popup text";
         EXPECT_FALSE(control->accessibleName().isEmpty()) << row.Control;
     }
     for (const char* name : {"btnOk", "btnCancel", "btnHelp", "lbxSounds", "imgStyle"})

@@ -1,7 +1,6 @@
 #include "ui/rules/uColorValues.h"
 
 #include <array>
-#include <sstream>
 
 namespace qr {
 
@@ -31,24 +30,5 @@ constexpr std::array<TSystemColorRow, 20> SystemColors{{
 }  // namespace
 
 std::span<const TSystemColorRow> SystemColorTable() { return SystemColors; }
-
-std::string DesktopColorText(TRgbValue rgb)
-{
-    return std::to_string(rgb.Red) + ' ' + std::to_string(rgb.Green) + ' ' + std::to_string(rgb.Blue);
-}
-
-std::optional<TRgbValue> ParseDesktopColorText(std::string_view text)
-{
-    std::istringstream in{std::string(text)};
-    int parts[3];
-    for (int& part : parts)
-        if (!(in >> part) || part < 0 || part > 255)
-            return std::nullopt;
-    std::string rest;
-    if (in >> rest)
-        return std::nullopt;
-    return TRgbValue{static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]),
-                     static_cast<std::uint8_t>(parts[2])};
-}
 
 }  // namespace qr

@@ -3,9 +3,7 @@
 // (red in the low byte), or a reference to a system colour, which is negative
 // and carries the system colour's index in its low byte.
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace qr {
@@ -54,12 +52,6 @@ TRgbValue ResolveColor(TColor color, SystemColorLookup&& systemColor)
 {
     return IsSystemColor(color) ? systemColor(SystemColorIndex(color)) : ColorToRgb(color);
 }
-
-// The desktop background colour as the settings store keeps it: "R G B" in
-// decimal, single blanks between, red first ("58 110 165").
-std::string DesktopColorText(TRgbValue rgb);
-// Three numbers 0..255 separated by blanks; none for anything else.
-std::optional<TRgbValue> ParseDesktopColorText(std::string_view text);
 
 // What the pickers' "Default" entry gives: the option's own default colour.
 inline constexpr TColor DefaultGridColor = 0xF2D19F;

@@ -117,16 +117,6 @@ TEST(OptionsColorValues, PlatformEncodingHasRedInTheLowByte)
     EXPECT_TRUE(indices.count(COLOR_BACKGROUND));
 }
 
-TEST(OptionsColorValues, DesktopColorTextIsRedGreenBlueInDecimal)
-{
-    EXPECT_EQ(DesktopColorText({58, 110, 165}), "58 110 165");
-    EXPECT_EQ(DesktopColorText({0, 0, 0}), "0 0 0");
-    EXPECT_EQ(ParseDesktopColorText("58 110 165"), (TRgbValue{58, 110, 165}));
-    EXPECT_EQ(ParseDesktopColorText("  1   2 3 "), (TRgbValue{1, 2, 3}));
-    for (const char* bad : {"", "1 2", "1 2 3 4", "256 0 0", "-1 0 0", "a b c"})
-        EXPECT_FALSE(ParseDesktopColorText(bad)) << bad;
-}
-
 TEST(OptionsFields, LoadAndSaveWalkTheOptionsInTheirOrder)
 {
     std::string order;
