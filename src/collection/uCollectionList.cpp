@@ -1,7 +1,6 @@
 #include "collection/uCollectionList.h"
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <unordered_set>
 
@@ -26,32 +25,6 @@ std::string Resolved(const std::string& path)
     if (ec)
         resolved = fs::absolute(path, ec);
     return ec ? path : resolved.string();
-}
-
-std::string BackupStem(const std::string& fileName)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return fileName + ".bad-" + stamp;
-}
-
-// Keeps the file under a new backup name and returns that name.
-std::string KeepAside(const std::string& fileName)
-{
-    const std::string stem = BackupStem(fileName);
-    for (int n = 1;; ++n) {
-        const std::string backup = n == 1 ? stem : stem + "-" + std::to_string(n);
-        try {
-            KeepFileAs(fileName, backup);
-            return backup;
-        } catch (const EOSError& e) {
-            if (e.ErrorNumber() != EEXIST || n == 1000)
-                throw;
-        }
-    }
 }
 
 }  // namespace
@@ -184,7 +157,8 @@ void TCollectionList::SaveToFile(const std::string& path)
     const std::string text = WriteText();
     FLastBackup.clear();
     if (!FNeedsBackup.empty() && Resolved(path) == FNeedsBackup && TFileBytes::FileExists(FNeedsBackup)) {
-        FLastBackup = KeepAside(FNeedsBackup);
+        FLastBackup = KeepAsideUnderDatedName(FNeedsBackup, ".bad-",
+                                              [&](const std::string& backup) { KeepFileAs(FNeedsBackup, backup); });
         FNeedsBackup.clear();
     }
     WriteFileAtomically(path, text);
