@@ -1,10 +1,13 @@
 // The instance lock and the channel between copies, across real processes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,10 +87,16 @@ TEST(InstanceChannel, SenderWaitsUntilTheMessageIsHandled)
 
     // A handler that fails still answers its sender.
     const pid_t second = Spawn([&] { return TSocketInstanceChannel(path).Send("boom") ? 0 : 1; });
-    pollfd p{receiver.WaitHandle(), POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 10000), 1);
-    EXPECT_THROW(receiver.ServePending([](std::string_view) { throw std::runtime_error("handler failed"); }),
-                 std::runtime_error);
+    bool thrown = false;
+    while (!thrown) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        try {
+            receiver.ServePending([](std::string_view) { throw std::runtime_error("handler failed"); });
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+    }
     EXPECT_EQ(Wait(second), 0);
 
     receiver.Close();
@@ -116,6 +125,116 @@ TEST(InstanceChannel, SilentOrStaleSendersDoNotBlockTheReceiver)
     receiver.ServePending([&](std::string_view) { ++calls; });
     EXPECT_EQ(calls, 0);
     ::close(silent);
+}
+
+int Connect(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// Serves until handled holds count messages or the channel stays quiet for 10 s.
+void ServeUntil(TSocketInstanceChannel& receiver, std::vector<std::string>& handled, std::size_t count)
+{
+    while (handled.size() < count) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1) << "the channel woke up";
+        receiver.ServePending([&](std::string_view message) { handled.emplace_back(message); });
+    }
+}
+
+TEST(InstanceChannel, IdleAndSlowClientsDoNotDelayAnotherRequest)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    // Each connection may take a minute: a receiver that waited for any of
+    // them would hold the request for that long.
+    TSocketInstanceChannel receiver(path, 60000);
+    receiver.Open();
+    std::vector<int> idle;
+    for (int i = 0; i < 4; ++i)
+        idle.push_back(Connect(path));
+    const int slow = Connect(path);
+    ASSERT_EQ(::send(slow, "WM_RESTORE", 10, 0), 10);  // and the rest of its line later
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t sender = Spawn([&] { return TSocketInstanceChannel(path).Send("3029") ? 0 : 1; });
+    std::vector<std::string> handled;
+    ServeUntil(receiver, handled, 1);
+    EXPECT_EQ(Wait(sender), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(handled, std::vector<std::string>{"3029"});
+    EXPECT_EQ(receiver.PendingCount(), 5u) << "the idle and the slow one are still within their time";
+
+    ASSERT_EQ(::send(slow, "_RUNNING_QUINDLE\n", 17, 0), 17);
+    ServeUntil(receiver, handled, 2);
+    EXPECT_EQ(handled.back(), "WM_RESTORE_RUNNING_QUINDLE");
+    char reply[8] = {};
+    EXPECT_EQ(::recv(slow, reply, sizeof reply, 0), 3);
+    EXPECT_STREQ(reply, "OK\n");
+    for (int fd : idle)
+        ::close(fd);
+    ::close(slow);
+}
+
+TEST(InstanceChannel, AConnectionThatRunsOutOfTimeIsClosedWithoutPolling)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    TSocketInstanceChannel receiver(path, 100);
+    receiver.Open();
+    const int idle = Connect(path);
+    std::vector<std::string> handled;
+    // The channel itself wakes the loop when the time is up.
+    for (int round = 0; round < 50 && (round == 0 || receiver.PendingCount() > 0); ++round) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        receiver.ServePending([&](std::string_view message) { handled.emplace_back(message); });
+    }
+    EXPECT_EQ(receiver.PendingCount(), 0u);
+    char byte;
+    EXPECT_EQ(::recv(idle, &byte, 1, 0), 0) << "closed by the receiver";
+    EXPECT_TRUE(handled.empty());
+    ::close(idle);
+}
+
+TEST(InstanceChannel, AnotherUsersProcessIsNotHeard)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    std::vector<uid_t> asked;
+    TSocketInstanceChannel receiver(path, 1000, [&](int fd) {
+        asked.push_back(TSocketInstanceChannel::PeerUid(fd));
+        return ::geteuid() + 1;  // as if the sender ran as someone else
+    });
+    receiver.Open();
+    const pid_t sender = Spawn([&] { return TSocketInstanceChannel(path).Send("WM_CLOSE_QUINDLE") ? 0 : 1; });
+    std::vector<std::string> handled;
+    while (asked.empty()) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        receiver.ServePending([&](std::string_view message) { handled.emplace_back(message); });
+    }
+    EXPECT_EQ(Wait(sender), 1) << "the sender gets no answer";
+    EXPECT_TRUE(handled.empty());
+    EXPECT_EQ(asked, std::vector<uid_t>{::geteuid()}) << "the real check reads the sender's own user";
+}
+
+TEST(InstanceChannel, TheSocketIsTheOwnersOnlyWhateverTheUmask)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    const mode_t old = ::umask(0);
+    TSocketInstanceChannel receiver(path);
+    receiver.Open();
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace
