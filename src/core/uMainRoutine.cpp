@@ -27,12 +27,22 @@ int RunMainRoutine(const std::vector<std::string>& args, const TShellFactory& ma
 {
     IInstanceChannel& channel = Platform().Channel();
     // Only the first argument is looked at.
+    bool closeDelivered = false;
     if (args.size() > 1 && UpperCase(args[1]) == "-EXIT")
-        channel.Send(TMessage::Registered(WM_CLOSE_QUINDLE).Encode());
+        closeDelivered = channel.Send(TMessage::Registered(WM_CLOSE_QUINDLE).Encode());
 
-    if (!IsFirstInstance()) {
+    switch (TryOneInstance()) {
+    case TLockResult::Held:
         channel.Send(TMessage::Registered(WM_RESTORE_RUNNING_QUINDLE).Encode());
         return 0;
+    case TLockResult::Failed:
+        // Without a lock, a copy that answers is the running one: never a
+        // second full copy beside it. Only when none answers does this one run.
+        if (closeDelivered || channel.Send(TMessage::Registered(WM_RESTORE_RUNNING_QUINDLE).Encode()))
+            return 0;
+        break;
+    case TLockResult::Acquired:
+        break;
     }
     TInstanceGuard instance;
     try {

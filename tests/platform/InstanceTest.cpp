@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/linux/uFlockInstanceLock.h"
+#include "platform/linux/uRuntimeFolder.h"
 #include "platform/linux/uSocketInstanceChannel.h"
 #include "uTempFolder.h"
 
@@ -125,6 +128,71 @@ TEST(InstanceChannel, SilentOrStaleSendersDoNotBlockTheReceiver)
     receiver.ServePending([&](std::string_view) { ++calls; });
     EXPECT_EQ(calls, 0);
     ::close(silent);
+}
+
+// The states a lock path can be found in, and where the copies then agree
+// to hold their lock: exactly one of two copies gets it in every state.
+TEST(InstanceFolder, EveryLockPathStateGivesOneAgreedLock)
+{
+    const std::string name = "QuindleReri_OneInstance32.Default";
+    const bool root = ::geteuid() == 0;
+    struct TCase {
+        const char* State;
+        std::function<void(const std::filesystem::path& run)> Make;
+        bool UsesRuntimeFolder;
+    };
+    namespace fs = std::filesystem;
+    const std::vector<TCase> cases = {
+        {"a private runtime folder", [](const fs::path&) {}, true},
+        {"the lock path a folder", [&](const fs::path& run) { fs::create_directory(run / name); }, false},
+        {"the lock path a symbolic link", [&](const fs::path& run) { fs::create_symlink("/dev/null", run / name); },
+         false},
+        {"the runtime folder not writable",
+         [](const fs::path& run) { fs::permissions(run, fs::perms::owner_read | fs::perms::owner_exec); }, false},
+        {"the runtime folder open to others", [](const fs::path& run) { fs::permissions(run, fs::perms::all); },
+         false},
+        {"the runtime folder another user's (as after su)",
+         [&](const fs::path& run) {
+             if (root)
+                 ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+             else
+                 fs::permissions(run, fs::perms::owner_all | fs::perms::group_read);  // not ours either way
+         },
+         false},
+        {"the lock file another user's",
+         [&](const fs::path& run) {
+             std::ofstream(run / name) << "";
+             if (root)
+                 ASSERT_EQ(::chown((run / name).c_str(), 65534, 65534), 0);
+             else
+                 fs::remove(run / name), fs::create_directory(run / name);
+         },
+         false},
+        {"no XDG_RUNTIME_DIR", [](const fs::path&) { ::unsetenv("XDG_RUNTIME_DIR"); }, false},
+    };
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved ? saved : "";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.State);
+        TTempFolder folder;
+        const fs::path run = folder.Path() / "run";
+        fs::create_directory(run);
+        fs::permissions(run, fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        c.Make(run);
+        const std::string chosen = InstanceFolder(name, folder.Path().string());
+        const std::string fallback = (folder.Path() / ("QuindleReri-" + std::to_string(::geteuid()))).string();
+        EXPECT_EQ(chosen, c.UsesRuntimeFolder ? run.string() : fallback);
+        EXPECT_EQ(InstanceFolder(name, folder.Path().string()), chosen) << "every copy agrees";
+        TFlockInstanceLock first(chosen), second(InstanceFolder(name, folder.Path().string()));
+        EXPECT_EQ(first.TryAcquire(name), TLockResult::Acquired);
+        EXPECT_EQ(second.TryAcquire(name), TLockResult::Held) << "exactly one copy runs";
+        fs::permissions(run, fs::perms::owner_all);
+    }
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 int Connect(const std::string& path)

@@ -56,13 +56,12 @@ std::unique_ptr<TPlatform> CreateLinuxPlatform(TStoreUse use)
     platform->RegistryService = std::make_unique<TRunKeyStore>(
         OpenSettingsStore(SettingsStoreFile(), use, std::cerr), std::make_unique<TXdgAutostart>(ConfigHome() + "/autostart"));
     platform->SystemService = std::make_unique<TLinuxSystemInfo>();
-    std::string runtime;
-    try {
-        runtime = RuntimeFolder();
-    } catch (const EOSError& e) {
-        // Without a private folder there is no lock: the copy runs as the
-        // first one, as when a lock cannot be created.
-        std::cerr << "quindle: " << e.what() << "\n";
+    // The lock and the channel live together, where every copy of this user
+    // finds the same usable lock file.
+    std::string runtime = InstanceFolder(InstanceName);
+    if (runtime.empty()) {
+        // No lock can be had: a start then asks the channel whether a copy runs.
+        std::cerr << "quindle: no private folder of this user can hold the instance lock\n";
         runtime = "/nonexistent";
     }
     platform->InstanceLockService = std::make_unique<TFlockInstanceLock>(runtime);
