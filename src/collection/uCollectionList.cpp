@@ -8,6 +8,7 @@
 #include "collection/uPackageText.h"
 #include "platform/uTextFile.h"
 #include "platform/uAtomicFile.h"
+#include "platform/uFailureNotes.h"
 #include "platform/uFileBytes.h"
 
 namespace qr {
@@ -141,11 +142,17 @@ void TCollectionList::LoadFromFile(const std::string& path)
     // Until it is known to have been read whole, the file is kept aside
     // before it is rewritten.
     FNeedsBackup = Resolved(path);
+    FUnread.clear();
     try {
         ReadText(AsText(*ReadCollectionFile(path)));
     } catch (const EOSError& e) {
-        if (e.ErrorNumber() == ENOENT)
-            FNeedsBackup.clear();
+        // A file that cannot be read (permissions, a folder in its place) is
+        // not damaged: it is left as it is, never replaced by what this list holds.
+        if (e.ErrorNumber() != ENOENT) {
+            FUnread = FNeedsBackup;
+            ReportFailure(std::string(e.what()) + "; the package file is left as it is");
+        }
+        FNeedsBackup.clear();
         throw;
     }
     if (!FLastRead.Damaged())
@@ -156,12 +163,20 @@ void TCollectionList::SaveToFile(const std::string& path)
 {
     const std::string text = WriteText();
     FLastBackup.clear();
-    if (!FNeedsBackup.empty() && Resolved(path) == FNeedsBackup && TFileBytes::FileExists(FNeedsBackup)) {
-        FLastBackup = KeepAsideUnderDatedName(FNeedsBackup, ".bad-",
-                                              [&](const std::string& backup) { KeepFileAs(FNeedsBackup, backup); });
-        FNeedsBackup.clear();
+    if (!FUnread.empty() && Resolved(path) == FUnread)
+        throw ECollectionError("the package file " + path + " could not be read, so it is not rewritten");
+    try {
+        if (!FNeedsBackup.empty() && Resolved(path) == FNeedsBackup && TFileBytes::FileExists(FNeedsBackup)) {
+            FLastBackup = KeepAsideUnderDatedName(FNeedsBackup, ".bad-", [&](const std::string& backup) {
+                KeepFileAs(FNeedsBackup, backup);
+            });
+            FNeedsBackup.clear();
+        }
+        WriteFileAtomically(path, text);
+    } catch (const EOSError& e) {
+        ReportFailure(e.what());
+        throw;
     }
-    WriteFileAtomically(path, text);
 }
 
 bool EnsureDefaultCollection(TCollectionList& list)

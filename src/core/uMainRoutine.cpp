@@ -45,6 +45,8 @@ int RunMainRoutine(const std::vector<std::string>& args, const TShellFactory& ma
         break;
     }
     TInstanceGuard instance;
+    // Made first: from here on a stop signal ends the program in order.
+    std::unique_ptr<IApplicationShell> shell = makeShell();
     try {
         // From here on, requests of other copies queue until the window serves them.
         channel.Open();
@@ -52,7 +54,6 @@ int RunMainRoutine(const std::vector<std::string>& args, const TShellFactory& ma
         // Without a channel the copy still runs; later starts just find no one to ask.
     }
 
-    std::unique_ptr<IApplicationShell> shell = makeShell();
     shell->ShowSplash();
     shell->InitializeApplication();
     shell->CreateControlPanel();

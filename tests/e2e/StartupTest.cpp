@@ -109,6 +109,18 @@ TEST_F(StartupTest, StartMinimizedLeavesOnlyTheTrayUntilAskedToShow)
     EXPECT_TRUE(Desktop.WaitWindows(Panel, 1));
 }
 
+TEST_F(StartupTest, StopSignalDuringTheStartEndsTheProgramInOrderOnceItRuns)
+{
+    Desktop.Reg({"delete", "HKCU\\Software\\Brackwell Software\\QuindleReri\\Options", "/v",
+                 "LastActiveWallpaperIndex", "/f"});
+    const pid_t first = Desktop.Start();
+    // The splash shows before the Control Panel is made.
+    ASSERT_TRUE(Desktop.WaitWindows("Splash", 1));
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(Desktop.WaitExit(first), 0) << "not killed by the signal";
+    EXPECT_EQ(Desktop.Option("LastActiveWallpaperIndex"), "0xffffffff") << "the destruction sequence ran";
+}
+
 TEST_F(StartupTest, TwentyCopiesStartedAtOnceLeaveExactlyOne)
 {
     std::vector<pid_t> copies;
