@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <filesystem>
+
 #include "e2e/uDesktop.h"
 
 using namespace qr::test;
@@ -113,9 +115,12 @@ TEST_F(StartupTest, StopSignalDuringTheStartEndsTheProgramInOrderOnceItRuns)
 {
     Desktop.Reg({"delete", "HKCU\\Software\\Brackwell Software\\QuindleReri\\Options", "/v",
                  "LastActiveWallpaperIndex", "/f"});
+    // The request socket appears as the copy begins its start, before the
+    // splash and the Control Panel.
+    const std::filesystem::path socket = std::filesystem::path(Desktop.ProgramFolder()).parent_path() /
+                                         "runtime" / "QuindleReri_OneInstance32.Default.socket";
     const pid_t first = Desktop.Start();
-    // The splash shows before the Control Panel is made.
-    ASSERT_TRUE(Desktop.WaitWindows("Splash", 1));
+    ASSERT_TRUE(Desktop.WaitFor([&] { return std::filesystem::exists(socket); }, 20s));
     ::kill(first, SIGTERM);
     EXPECT_EQ(Desktop.WaitExit(first), 0) << "not killed by the signal";
     EXPECT_EQ(Desktop.Option("LastActiveWallpaperIndex"), "0xffffffff") << "the destruction sequence ran";
