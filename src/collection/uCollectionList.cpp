@@ -1,7 +1,6 @@
 #include "collection/uCollectionList.h"
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <unordered_set>
 
@@ -9,6 +8,7 @@
 #include "collection/uPackageText.h"
 #include "platform/uTextFile.h"
 #include "platform/uAtomicFile.h"
+#include "platform/uFailureNotes.h"
 #include "platform/uFileBytes.h"
 
 namespace qr {
@@ -26,32 +26,6 @@ std::string Resolved(const std::string& path)
     if (ec)
         resolved = fs::absolute(path, ec);
     return ec ? path : resolved.string();
-}
-
-std::string BackupStem(const std::string& fileName)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return fileName + ".bad-" + stamp;
-}
-
-// Keeps the file under a new backup name and returns that name.
-std::string KeepAside(const std::string& fileName)
-{
-    const std::string stem = BackupStem(fileName);
-    for (int n = 1;; ++n) {
-        const std::string backup = n == 1 ? stem : stem + "-" + std::to_string(n);
-        try {
-            KeepFileAs(fileName, backup);
-            return backup;
-        } catch (const EOSError& e) {
-            if (e.ErrorNumber() != EEXIST || n == 1000)
-                throw;
-        }
-    }
 }
 
 }  // namespace
@@ -168,11 +142,17 @@ void TCollectionList::LoadFromFile(const std::string& path)
     // Until it is known to have been read whole, the file is kept aside
     // before it is rewritten.
     FNeedsBackup = Resolved(path);
+    FUnread.clear();
     try {
         ReadText(AsText(*ReadCollectionFile(path)));
     } catch (const EOSError& e) {
-        if (e.ErrorNumber() == ENOENT)
-            FNeedsBackup.clear();
+        // A file that cannot be read (permissions, a folder in its place) is
+        // not damaged: it is left as it is, never replaced by what this list holds.
+        if (e.ErrorNumber() != ENOENT) {
+            FUnread = FNeedsBackup;
+            ReportFailure(std::string(e.what()) + "; the package file is left as it is");
+        }
+        FNeedsBackup.clear();
         throw;
     }
     if (!FLastRead.Damaged())
@@ -183,11 +163,20 @@ void TCollectionList::SaveToFile(const std::string& path)
 {
     const std::string text = WriteText();
     FLastBackup.clear();
-    if (!FNeedsBackup.empty() && Resolved(path) == FNeedsBackup && TFileBytes::FileExists(FNeedsBackup)) {
-        FLastBackup = KeepAside(FNeedsBackup);
-        FNeedsBackup.clear();
+    if (!FUnread.empty() && Resolved(path) == FUnread)
+        throw ECollectionError("the package file " + path + " could not be read, so it is not rewritten");
+    try {
+        if (!FNeedsBackup.empty() && Resolved(path) == FNeedsBackup && TFileBytes::FileExists(FNeedsBackup)) {
+            FLastBackup = KeepAsideUnderDatedName(FNeedsBackup, ".bad-", [&](const std::string& backup) {
+                KeepFileAs(FNeedsBackup, backup);
+            });
+            FNeedsBackup.clear();
+        }
+        WriteFileAtomically(path, text);
+    } catch (const EOSError& e) {
+        ReportFailure(e.what());
+        throw;
     }
-    WriteFileAtomically(path, text);
 }
 
 bool EnsureDefaultCollection(TCollectionList& list)

@@ -52,14 +52,16 @@ public:
 
     // Replaces the list with the file's content. Unreadable lines are skipped
     // and reading goes on (see LastRead). Raises EOSError when the file cannot
-    // be opened or read (ENOENT: there is none), ECollectionError when it is
+    // be opened or read (ENOENT: there is none; any other cause is told once
+    // through ReportFailure), ECollectionError when it is
     // larger than MaxPackageBytes; the list is then empty.
     void LoadFromFile(const std::string& path);
     // Replaces the file whole with the list, atomically: a failure or a crash
     // at any moment leaves the previous file as it was. When the last load
     // of this file left something out (LastRead().Damaged(), or the file
     // could not be read), the old file is first kept as "<path>.bad-<date>-
-    // <time>" (see LastBackup). Raises EOSError when the file or its backup
+    // <time>" (see LastBackup). A file the last load could not read at all
+    // (not missing) is never rewritten: ECollectionError. Raises EOSError when the file or its backup
     // cannot be written, ECollectionError when a name cannot be stored (see
     // CanStoreName, CanStoreFileName); the file is then untouched.
     void SaveToFile(const std::string& path);
@@ -76,6 +78,7 @@ private:
     std::vector<std::unique_ptr<TWallpaperCollection>> FItems;
     TPackageReadReport FLastRead;
     std::string FNeedsBackup;  // the file (resolved) to keep aside before its next rewrite
+    std::string FUnread;       // the file (resolved) the last load could not read: never rewritten
     std::string FLastBackup;
 };
 

@@ -40,14 +40,26 @@ int RunMainRoutine(const std::vector<std::string>& args, const TShellFactory& ma
         return action.Kind == TCommandLineAction::Help ? 0 : 1;
     }
     // Only the first argument is looked at.
+    bool closeDelivered = false;
     if (args.size() > 1 && UpperCase(args[1]) == "-EXIT")
-        channel.Send(TMessage::Registered(WM_CLOSE_QUINDLE).Encode());
+        closeDelivered = channel.Send(TMessage::Registered(WM_CLOSE_QUINDLE).Encode());
 
-    if (!IsFirstInstance()) {
+    switch (TryOneInstance()) {
+    case TLockResult::Held:
         channel.Send(TMessage::Registered(WM_RESTORE_RUNNING_QUINDLE).Encode());
         return 0;
+    case TLockResult::Failed:
+        // Without a lock, a copy that answers is the running one: never a
+        // second full copy beside it. Only when none answers does this one run.
+        if (closeDelivered || channel.Send(TMessage::Registered(WM_RESTORE_RUNNING_QUINDLE).Encode()))
+            return 0;
+        break;
+    case TLockResult::Acquired:
+        break;
     }
     TInstanceGuard instance;
+    // Made first: from here on a stop signal ends the program in order.
+    std::unique_ptr<IApplicationShell> shell = makeShell();
     try {
         // From here on, requests of other copies queue until the window serves them.
         channel.Open();
@@ -55,7 +67,6 @@ int RunMainRoutine(const std::vector<std::string>& args, const TShellFactory& ma
         // Without a channel the copy still runs; later starts just find no one to ask.
     }
 
-    std::unique_ptr<IApplicationShell> shell = makeShell();
     shell->ShowSplash();
     shell->InitializeApplication();
     shell->CreateControlPanel();

@@ -6,10 +6,9 @@
 
 namespace qr {
 
-bool IsFirstInstance()
-{
-    return Platform().InstanceLock().TryAcquire(std::string(OneInstanceName)) != TLockResult::Held;
-}
+TLockResult TryOneInstance() { return Platform().InstanceLock().TryAcquire(std::string(OneInstanceName)); }
+
+bool IsFirstInstance() { return TryOneInstance() != TLockResult::Held; }
 
 void ReleaseOneInstance() { Platform().InstanceLock().Release(); }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -155,6 +157,45 @@ void KeepFileAs(const std::string& fileName, const std::string& backup)
         throw EOSError(what, error);
     }
     FlushFolder(Folder(backup));
+}
+
+void RenameNoReplace(const std::string& fileName, const std::string& newName)
+{
+    const std::string what = "cannot move " + fileName + " to " + newName;
+    if (::renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw EOSError(what, errno);
+    // A file system without the no-replace rename: a second name, which
+    // refuses an existing one, then the old name goes.
+    if (::link(fileName.c_str(), newName.c_str()) != 0)
+        throw EOSError(what, errno);
+    if (::unlink(fileName.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(newName.c_str());
+        throw EOSError(what, error);
+    }
+}
+
+std::string KeepAsideUnderDatedName(const std::string& fileName, std::string_view mark,
+                                    const std::function<void(const std::string& candidate)>& keep)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stem = fileName + std::string(mark) + stamp;
+    for (int n = 1;; ++n) {
+        const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
+        try {
+            keep(candidate);
+            return candidate;
+        } catch (const EOSError& e) {
+            if (e.ErrorNumber() != EEXIST || n == 1000)
+                throw;
+        }
+    }
 }
 
 int RemoveLeftoverTemporaries(const std::string& fileName)

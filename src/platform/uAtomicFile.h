@@ -2,6 +2,7 @@
 // Replacing a file whole, so that a crash, a killed process or a full disk at
 // any moment leaves either the old content or the new one, never a mixture or
 // a truncated file.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,18 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 // flushed to the disk. Never replaces an existing backup: raises EOSError
 // (EEXIST among others) instead.
 void KeepFileAs(const std::string& fileName, const std::string& backup);
+
+// Moves fileName to newName unless newName exists: raises EOSError (EEXIST
+// when it does) and leaves both as they were.
+void RenameNoReplace(const std::string& fileName, const std::string& newName);
+
+// Keeps a file aside under the first free dated name "<fileName><mark><date>-
+// <time>", then "...-2", "-3" and so on: keep(candidate) moves or copies the
+// file there and raises EOSError with EEXIST when candidate is taken (as
+// KeepFileAs and RenameNoReplace do), so two processes never pick one name.
+// Returns the name used; other errors propagate.
+std::string KeepAsideUnderDatedName(const std::string& fileName, std::string_view mark,
+                                    const std::function<void(const std::string& candidate)>& keep);
 
 // Removes the new files that WriteFileAtomically left beside fileName when
 // its process ended in the middle of a write. Only safe while no other

@@ -1,12 +1,15 @@
 #include "render/uBmpWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/uFd.h"
@@ -66,6 +69,8 @@ void WriteBitmap(int fd, const TBitmap& bitmap, const std::string& fileName)
     WriteAll(fd, std::move(iov), fileName);
 }
 
+constexpr std::string_view TemporaryPrefix = ".quindle-";
+
 std::string FolderOf(const std::string& fileName)
 {
     const std::size_t slash = fileName.find_last_of('/');
@@ -73,6 +78,28 @@ std::string FolderOf(const std::string& fileName)
 }
 
 }  // namespace
+
+int RemoveLeftoverBitmapTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (name.size() != TemporaryPrefix.size() + 6 || !name.starts_with(TemporaryPrefix))
+            continue;
+        const std::string path = folder + std::string(name);
+        TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat st {};
+        // A write in progress holds its file locked; one that was killed does not.
+        if (fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 EFileCreateError::EFileCreateError(const std::string& fileName, int errorNumber)
     : EOSError("cannot create " + fileName, errorNumber)
@@ -99,14 +126,23 @@ void MakeBmpHeader(int width, int height, std::uint8_t (&header)[BmpHeaderSize])
 
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
 {
+    RemoveLeftoverBitmapTemporaries(FolderOf(fileName));
     // Whether the file itself can be written decides between this name and
     // another; the replacement below then never meets a refusal of its own.
-    TFd target(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    if (target.Get() < 0)
+    // A symbolic link is not followed: a dangling one would get its target
+    // made; the link itself is replaced by the file.
+    struct stat st {};
+    const bool link = ::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    TFd target(link ? -1 : ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!link && target.Get() < 0)
         throw EFileCreateError(fileName, errno);
 
-    std::string temporary = FolderOf(fileName) + ".quindle-XXXXXX";
+    std::string temporary = FolderOf(fileName) + std::string(TemporaryPrefix) + "XXXXXX";
     TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.Get() < 0 && link)
+        throw EFileCreateError(fileName, errno);
+    if (fd.Get() >= 0)
+        ::flock(fd.Get(), LOCK_EX);  // in use: not a leftover
     if (fd.Get() < 0) {
         if (::ftruncate(target.Get(), 0) != 0)
             throw EOSError("cannot write " + fileName, errno);
@@ -118,10 +154,11 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
     try {
         ::fchmod(fd.Get(), 0644);
         WriteBitmap(fd.Get(), bitmap, fileName);
-        if (fd.Close() != 0)
-            throw EOSError("cannot write " + fileName, errno);
+        // Renamed while still locked, so no cleaner takes it for a leftover.
         if (::rename(temporary.c_str(), fileName.c_str()) != 0)
             throw EOSError("cannot replace " + fileName, errno);
+        if (fd.Close() != 0)
+            throw EOSError("cannot write " + fileName, errno);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;

@@ -25,6 +25,13 @@ void MakeBmpHeader(int width, int height, std::uint8_t (&header)[BmpHeaderSize])
 // folder that is then renamed over the old one, so a desktop reading the file
 // sees either the previous picture or the new one, never a part. Where no
 // temporary file can be made beside it, the file is rewritten in place.
+// The temporary files of writes that were killed are removed first. A
+// symbolic link at fileName is replaced, its target left alone.
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);
+
+// Removes the temporary files (".quindle-XXXXXX") that writes killed midway
+// left in folder (with its trailing separator); one still being written is
+// locked by its writer and stays. Returns how many went.
+int RemoveLeftoverBitmapTemporaries(const std::string& folder);
 
 }  // namespace qr

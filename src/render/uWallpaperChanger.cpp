@@ -1,11 +1,15 @@
 #include "render/uWallpaperChanger.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
+#include "platform/uFailureNotes.h"
 #include "platform/uPlatform.h"
 #include "platform/uRegistry.h"
 #include "render/uBmpWriter.h"
@@ -25,6 +29,32 @@ void WriteDesktopValue(const char* name, const std::string& value)
     TRegistry registry;
     if (registry.OpenKey(DesktopKey, true))
         registry.WriteString(name, value);
+}
+
+// The alternate wallpaper files of this user in folder: "Quindle" + 0 to 999
+// + ".bmp", regular files.
+std::vector<std::string> AlternateFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return files;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (!name.starts_with("Quindle") || !name.ends_with(".bmp"))
+            continue;
+        const std::string_view number = name.substr(7, name.size() - 11);
+        if (number.empty() || number.size() > 3 || (number.size() > 1 && number[0] == '0') ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const std::string path = folder + std::string(name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            files.push_back(path);
+    }
+    ::closedir(dir);
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace
@@ -79,19 +109,32 @@ TRenderResult TWallpaperChanger::RenderWallpaper(const std::string& fileName, in
         WriteTileWallpaper(0);
     result.Path = GetWallpaperFileName();
     try {
-        SaveBitmapToFile(bitmap, result.Path);
-    } catch (const EFileCreateError&) {
-        result.Path = GetAlternateWallpaperFileName();
-        SaveBitmapToFile(bitmap, result.Path);
+        try {
+            SaveBitmapToFile(bitmap, result.Path);
+        } catch (const EFileCreateError&) {
+            // One alternate file serves every change while the normal one is
+            // blocked: an alternate written before is used again.
+            const std::vector<std::string> written = AlternateFiles(Platform().System().ProgramFolder());
+            result.Path = written.empty() ? GetAlternateWallpaperFileName() : written.front();
+            SaveBitmapToFile(bitmap, result.Path);
+        }
+    } catch (const EOSError& e) {
+        ReportFailure("the wallpaper cannot be written: " + std::string(e.what()));
+        throw;
     }
     return result;
+}
+
+void TWallpaperChanger::RemoveOtherAlternates(const std::string& kept)
+{
+    for (const std::string& file : AlternateFiles(Platform().System().ProgramFolder()))
+        if (file != kept)
+            ::unlink(file.c_str());
 }
 
 void TWallpaperChanger::SetWallpaper(const std::string& fileName, int style)
 {
     const TRenderResult rendered = RenderWallpaper(fileName, style);
-    if (rendered.Path.empty())
-        return;
     // A layer of desktop components would be switched off here; this platform
     // has none (CanUseActiveDesktop), so nothing can fail before applying.
     if (!IsUsableWallpaperFile(rendered.Path))
@@ -109,6 +152,8 @@ void TWallpaperChanger::SetWallpaper(const std::string& fileName, int style)
     }
     Platform().Wallpaper().SetDeskWallpaper(rendered.Path, GetUpdateFlags());
     WriteDesktopWallpaper(rendered.Path);
+    // Alternates of earlier changes are no longer shown.
+    RemoveOtherAlternates(rendered.Path);
 }
 
 void TWallpaperChanger::ClearDesktop()

@@ -51,6 +51,8 @@ public:
     static bool CanUseActiveDesktop() { return false; }
 
 private:
+    // Removes the alternate wallpaper files other than kept.
+    static void RemoveOtherAlternates(const std::string& kept);
     static void SetCenterPlacement();
     static void SetTilePlacement();
     static void WriteTileWallpaper(int value);

@@ -2,6 +2,7 @@
 
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ TQtShell::TQtShell(int& argc, char** argv) : FApplication(std::make_unique<TAppl
 {
     // The program lives in the tray: hiding its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Watched from the first moment, so a stop during a slow start (the
+    // start-up change of a large picture) still ends in order.
+    WatchStopSignals();
 }
 
 TQtShell::~TQtShell()
@@ -63,7 +67,6 @@ void TQtShell::CreateControlPanel()
     // A log-off always goes ahead, and the program ends with the session.
     QObject::connect(FApplication.get(), &QGuiApplication::commitDataRequest, FApplication.get(),
                      [this](QSessionManager&) { TApplicationEvents::Guard([this] { FControlPanel->SessionEnding(); }); });
-    WatchStopSignals();
 }
 
 void TQtShell::ServeChannel()
@@ -85,7 +88,8 @@ void TQtShell::WatchStopSignals()
         char drain[16];
         while (::read(StopSignalPipe[0], drain, sizeof drain) > 0) {
         }
-        TApplicationEvents::Guard([this] { FControlPanel->actExitExecute(); });
+        FStopRequested = true;
+        StopIfRequested();
     });
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
@@ -111,10 +115,22 @@ void TQtShell::MinimizeToTray()
         FSplash->hide();
 }
 
+void TQtShell::StopIfRequested()
+{
+    // The close can end only a running loop; a stop that came during the
+    // start waits for it.
+    if (FStopRequested && FLoopRunning && FControlPanel)
+        TApplicationEvents::Guard([this] { FControlPanel->actExitExecute(); });
+}
+
 int TQtShell::RunMessageLoop(bool startMinimized)
 {
     if (!startMinimized)
         FControlPanel->show();
+    QTimer::singleShot(0, FApplication.get(), [this] {
+        FLoopRunning = true;
+        StopIfRequested();
+    });
     return QApplication::exec();
 }
 

@@ -32,12 +32,15 @@ public:
 private:
     void ServeChannel();
     void WatchStopSignals();
+    void StopIfRequested();
 
     std::unique_ptr<TApplication> FApplication;
     QPointer<TfrmSplash> FSplash;
     std::unique_ptr<TfrmControlPanel> FControlPanel;
     QSocketNotifier* FChannelNotifier = nullptr;
     QSocketNotifier* FSignalNotifier = nullptr;
+    bool FStopRequested = false;
+    bool FLoopRunning = false;
 };
 
 }  // namespace qr

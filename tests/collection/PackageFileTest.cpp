@@ -43,6 +43,45 @@ protected:
     std::vector<std::string> Leftovers() const { return FilesStartingWith(Folder.Path(), ".collect.qdl"); }
 };
 
+// An unreadable package is not a damaged one: the list read from it (empty)
+// never replaces it. Run by an unprivileged user, so that the permissions
+// hold even when the tests run as root.
+TEST_F(PackageFileTest, AnUnreadablePackageIsLeftAsItIs)
+{
+    const std::string content = "*Mine\r\n" + RoseLine;
+    Folder.Write("collect.qdl", content);
+    fs::permissions(Folder.Path(), fs::perms::all);
+    fs::permissions(Package, fs::perms::owner_read | fs::perms::owner_write);
+    if (::geteuid() != 0)
+        fs::permissions(Package, fs::perms::none);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        TCollectionList list;
+        try {
+            list.LoadFromFile(Package);
+            ::_exit(11);
+        } catch (const EOSError& e) {
+            if (e.ErrorNumber() != EACCES)
+                ::_exit(12);
+        }
+        EnsureDefaultCollection(list);
+        try {
+            list.SaveToFile(Package);  // as at exit
+            ::_exit(13);
+        } catch (const ECollectionError&) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    fs::permissions(Package, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(Package), content);
+    EXPECT_TRUE(Backups().empty()) << "nothing to keep aside: it was not damaged";
+}
+
 TEST_F(PackageFileTest, TheExampleLineIsWrittenAndReadByteForByte)
 {
     TCollectionList list;

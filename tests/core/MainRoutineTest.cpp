@@ -101,11 +101,28 @@ TEST_F(MainRoutineTest, ExitWithNoCopyRunningStartsNormally)
     EXPECT_EQ(Log.front(), "shell");
 }
 
-TEST_F(MainRoutineTest, LockThatCannotBeTestedCountsAsFirstInstance)
+TEST_F(MainRoutineTest, LockThatCannotBeTestedCountsAsFirstInstanceWhenNoCopyAnswers)
 {
     Fakes.Locks->Fail = true;
     Run({"quindle"});
     EXPECT_EQ(Log.front(), "shell");
+    EXPECT_EQ(Fakes.Channel.Sent, std::vector<std::string>{"WM_RESTORE_RUNNING_QUINDLE"}) << "asked first";
+}
+
+TEST_F(MainRoutineTest, WithoutALockACopyThatAnswersIsTheOnlyOneAndExitReturns)
+{
+    // The lock cannot be had (its path a folder everywhere, say), and a copy runs.
+    Fakes.Locks->Fail = true;
+    std::vector<std::string> running;
+    Fakes.Channel.Receiver = [&](std::string_view message) { running.emplace_back(message); };
+    EXPECT_EQ(Run({"quindle"}), 0);
+    EXPECT_TRUE(Log.empty()) << "no second full copy";
+    EXPECT_EQ(running, std::vector<std::string>{"WM_RESTORE_RUNNING_QUINDLE"});
+
+    running.clear();
+    EXPECT_EQ(Run({"quindle", "-exit"}), 0);
+    EXPECT_TRUE(Log.empty()) << "-exit closes the running copy and returns";
+    EXPECT_EQ(running, std::vector<std::string>{"WM_CLOSE_QUINDLE"});
 }
 
 TEST(Messages, EncodeAndDecode)

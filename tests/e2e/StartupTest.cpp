@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <filesystem>
+
 #include "e2e/uDesktop.h"
 
 using namespace qr::test;
@@ -107,6 +109,21 @@ TEST_F(StartupTest, StartMinimizedLeavesOnlyTheTrayUntilAskedToShow)
     EXPECT_TRUE(Desktop.Windows("Splash").empty());
     EXPECT_EQ(Desktop.WaitExit(Desktop.Start()), 0);
     EXPECT_TRUE(Desktop.WaitWindows(Panel, 1));
+}
+
+TEST_F(StartupTest, StopSignalDuringTheStartEndsTheProgramInOrderOnceItRuns)
+{
+    Desktop.Reg({"delete", "HKCU\\Software\\Brackwell Software\\QuindleReri\\Options", "/v",
+                 "LastActiveWallpaperIndex", "/f"});
+    // The request socket appears as the copy begins its start, before the
+    // splash and the Control Panel.
+    const std::filesystem::path socket = std::filesystem::path(Desktop.ProgramFolder()).parent_path() /
+                                         "runtime" / "QuindleReri_OneInstance32.Default.socket";
+    const pid_t first = Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitFor([&] { return std::filesystem::exists(socket); }, 20s));
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(Desktop.WaitExit(first), 0) << "not killed by the signal";
+    EXPECT_EQ(Desktop.Option("LastActiveWallpaperIndex"), "0xffffffff") << "the destruction sequence ran";
 }
 
 TEST_F(StartupTest, TwentyCopiesStartedAtOnceLeaveExactlyOne)

@@ -1,15 +1,21 @@
 // The instance lock and the channel between copies, across real processes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/linux/uFlockInstanceLock.h"
+#include "platform/linux/uRuntimeFolder.h"
 #include "platform/linux/uSocketInstanceChannel.h"
 #include "uTempFolder.h"
 
@@ -84,10 +90,16 @@ TEST(InstanceChannel, SenderWaitsUntilTheMessageIsHandled)
 
     // A handler that fails still answers its sender.
     const pid_t second = Spawn([&] { return TSocketInstanceChannel(path).Send("boom") ? 0 : 1; });
-    pollfd p{receiver.WaitHandle(), POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 10000), 1);
-    EXPECT_THROW(receiver.ServePending([](std::string_view) { throw std::runtime_error("handler failed"); }),
-                 std::runtime_error);
+    bool thrown = false;
+    while (!thrown) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        try {
+            receiver.ServePending([](std::string_view) { throw std::runtime_error("handler failed"); });
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+    }
     EXPECT_EQ(Wait(second), 0);
 
     receiver.Close();
@@ -116,6 +128,181 @@ TEST(InstanceChannel, SilentOrStaleSendersDoNotBlockTheReceiver)
     receiver.ServePending([&](std::string_view) { ++calls; });
     EXPECT_EQ(calls, 0);
     ::close(silent);
+}
+
+// The states a lock path can be found in, and where the copies then agree
+// to hold their lock: exactly one of two copies gets it in every state.
+TEST(InstanceFolder, EveryLockPathStateGivesOneAgreedLock)
+{
+    const std::string name = "QuindleReri_OneInstance32.Default";
+    const bool root = ::geteuid() == 0;
+    struct TCase {
+        const char* State;
+        std::function<void(const std::filesystem::path& run)> Make;
+        bool UsesRuntimeFolder;
+    };
+    namespace fs = std::filesystem;
+    const std::vector<TCase> cases = {
+        {"a private runtime folder", [](const fs::path&) {}, true},
+        {"the lock path a folder", [&](const fs::path& run) { fs::create_directory(run / name); }, false},
+        {"the lock path a symbolic link", [&](const fs::path& run) { fs::create_symlink("/dev/null", run / name); },
+         false},
+        {"the runtime folder not writable",
+         [](const fs::path& run) { fs::permissions(run, fs::perms::owner_read | fs::perms::owner_exec); }, false},
+        {"the runtime folder open to others", [](const fs::path& run) { fs::permissions(run, fs::perms::all); },
+         false},
+        {"the runtime folder another user's (as after su)",
+         [&](const fs::path& run) {
+             if (root)
+                 ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+             else
+                 fs::permissions(run, fs::perms::owner_all | fs::perms::group_read);  // not ours either way
+         },
+         false},
+        {"the lock file another user's",
+         [&](const fs::path& run) {
+             std::ofstream(run / name) << "";
+             if (root)
+                 ASSERT_EQ(::chown((run / name).c_str(), 65534, 65534), 0);
+             else
+                 fs::remove(run / name), fs::create_directory(run / name);
+         },
+         false},
+        {"no XDG_RUNTIME_DIR", [](const fs::path&) { ::unsetenv("XDG_RUNTIME_DIR"); }, false},
+    };
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved ? saved : "";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.State);
+        TTempFolder folder;
+        const fs::path run = folder.Path() / "run";
+        fs::create_directory(run);
+        fs::permissions(run, fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        c.Make(run);
+        const std::string chosen = InstanceFolder(name, folder.Path().string());
+        const std::string fallback = (folder.Path() / ("QuindleReri-" + std::to_string(::geteuid()))).string();
+        EXPECT_EQ(chosen, c.UsesRuntimeFolder ? run.string() : fallback);
+        EXPECT_EQ(InstanceFolder(name, folder.Path().string()), chosen) << "every copy agrees";
+        TFlockInstanceLock first(chosen), second(InstanceFolder(name, folder.Path().string()));
+        EXPECT_EQ(first.TryAcquire(name), TLockResult::Acquired);
+        EXPECT_EQ(second.TryAcquire(name), TLockResult::Held) << "exactly one copy runs";
+        fs::permissions(run, fs::perms::owner_all);
+    }
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+int Connect(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// Serves until handled holds count messages or the channel stays quiet for 10 s.
+void ServeUntil(TSocketInstanceChannel& receiver, std::vector<std::string>& handled, std::size_t count)
+{
+    while (handled.size() < count) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1) << "the channel woke up";
+        receiver.ServePending([&](std::string_view message) { handled.emplace_back(message); });
+    }
+}
+
+TEST(InstanceChannel, IdleAndSlowClientsDoNotDelayAnotherRequest)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    // Each connection may take a minute: a receiver that waited for any of
+    // them would hold the request for that long.
+    TSocketInstanceChannel receiver(path, 60000);
+    receiver.Open();
+    std::vector<int> idle;
+    for (int i = 0; i < 4; ++i)
+        idle.push_back(Connect(path));
+    const int slow = Connect(path);
+    ASSERT_EQ(::send(slow, "WM_RESTORE", 10, 0), 10);  // and the rest of its line later
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t sender = Spawn([&] { return TSocketInstanceChannel(path).Send("3029") ? 0 : 1; });
+    std::vector<std::string> handled;
+    ServeUntil(receiver, handled, 1);
+    EXPECT_EQ(Wait(sender), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(handled, std::vector<std::string>{"3029"});
+    EXPECT_EQ(receiver.PendingCount(), 5u) << "the idle and the slow one are still within their time";
+
+    ASSERT_EQ(::send(slow, "_RUNNING_QUINDLE\n", 17, 0), 17);
+    ServeUntil(receiver, handled, 2);
+    EXPECT_EQ(handled.back(), "WM_RESTORE_RUNNING_QUINDLE");
+    char reply[8] = {};
+    EXPECT_EQ(::recv(slow, reply, sizeof reply, 0), 3);
+    EXPECT_STREQ(reply, "OK\n");
+    for (int fd : idle)
+        ::close(fd);
+    ::close(slow);
+}
+
+TEST(InstanceChannel, AConnectionThatRunsOutOfTimeIsClosedWithoutPolling)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    TSocketInstanceChannel receiver(path, 100);
+    receiver.Open();
+    const int idle = Connect(path);
+    std::vector<std::string> handled;
+    // The channel itself wakes the loop when the time is up.
+    for (int round = 0; round < 50 && (round == 0 || receiver.PendingCount() > 0); ++round) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        receiver.ServePending([&](std::string_view message) { handled.emplace_back(message); });
+    }
+    EXPECT_EQ(receiver.PendingCount(), 0u);
+    char byte;
+    EXPECT_EQ(::recv(idle, &byte, 1, 0), 0) << "closed by the receiver";
+    EXPECT_TRUE(handled.empty());
+    ::close(idle);
+}
+
+TEST(InstanceChannel, AnotherUsersProcessIsNotHeard)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    std::vector<uid_t> asked;
+    TSocketInstanceChannel receiver(path, 1000, [&](int fd) {
+        asked.push_back(TSocketInstanceChannel::PeerUid(fd));
+        return ::geteuid() + 1;  // as if the sender ran as someone else
+    });
+    receiver.Open();
+    const pid_t sender = Spawn([&] { return TSocketInstanceChannel(path).Send("WM_CLOSE_QUINDLE") ? 0 : 1; });
+    std::vector<std::string> handled;
+    while (asked.empty()) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        receiver.ServePending([&](std::string_view message) { handled.emplace_back(message); });
+    }
+    EXPECT_EQ(Wait(sender), 1) << "the sender gets no answer";
+    EXPECT_TRUE(handled.empty());
+    EXPECT_EQ(asked, std::vector<uid_t>{::geteuid()}) << "the real check reads the sender's own user";
+}
+
+TEST(InstanceChannel, TheSocketIsTheOwnersOnlyWhateverTheUmask)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    const mode_t old = ::umask(0);
+    TSocketInstanceChannel receiver(path);
+    receiver.Open();
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

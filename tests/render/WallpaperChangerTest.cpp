@@ -1,12 +1,16 @@
 // The applier against a recording desktop: what is written, in which order,
 // and what happens when the picture or the wallpaper file fails.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/fake/uFakePlatform.h"
+#include "platform/uFd.h"
 #include "render/TestPictures.h"
 #include "render/uBmpWriter.h"
 #include "render/uImageErrors.h"
@@ -178,6 +182,63 @@ TEST_F(WallpaperChangerTest, AWallpaperFileThatCannotBeCreatedGivesWayToAnAltern
     EXPECT_EQ(ReadBmpFacts(alternate).Width, 200);
     EXPECT_EQ(Fake.Wallpaper.Paths, std::vector<std::string>{alternate});
     EXPECT_EQ(Fake.Journal.back(), Write("Wallpaper", alternate));
+}
+
+TEST_F(WallpaperChangerTest, AStreamOfChangesWithTheNormalFileBlockedLeavesOneAlternateFile)
+{
+    const auto alternates = [&] {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(Folder.Path())) {
+            const std::string name = item.path().filename().string();
+            if (name.starts_with("Quindle") && name != "Quindle.bmp")
+                names.push_back(name);
+        }
+        return names;
+    };
+    // Two alternates of an earlier run, and a normal file that cannot be replaced.
+    Folder.Write("Quindle7.bmp", "old");
+    Folder.Write("Quindle815.bmp", "old");
+    std::filesystem::create_directory(Wallpaper());
+    for (int i = 0; i < 25; ++i)
+        Fake.System.RandomValues.push_back(100 + i);
+    for (int i = 0; i < 25; ++i) {
+        Changer.SetWallpaper(Picture(100 + i, 100), wsCenter);
+        ASSERT_EQ(alternates(), std::vector<std::string>{"Quindle7.bmp"}) << "change " << i;
+        EXPECT_EQ(ReadBmpFacts(Folder / "Quindle7.bmp").Width, 100 + i);
+    }
+    EXPECT_EQ(Fake.Wallpaper.Paths, std::vector<std::string>(25, Folder / "Quindle7.bmp"));
+
+    // The normal file free again: the alternate goes once it is no longer shown.
+    std::filesystem::remove(Wallpaper());
+    Changer.SetWallpaper(Picture(90, 90), wsCenter);
+    EXPECT_TRUE(alternates().empty());
+    EXPECT_EQ(Fake.Wallpaper.Paths.back(), Wallpaper());
+}
+
+TEST_F(WallpaperChangerTest, ADanglingLinkIsReplacedWithoutItsTargetAndKilledWritesLeaveNothing)
+{
+    const std::string target = Folder / "elsewhere.bmp";
+    std::filesystem::create_symlink(target, Wallpaper());
+    // What a write killed midway leaves, and a file that only looks like it.
+    const std::string leftover = Folder.Write(".quindle-Ab12Cd", std::string(1000, 'x'));
+    const std::string unrelated = Folder.Write(".quindle-notes.txt", "keep");
+    Changer.SetWallpaper(Picture(100, 100), wsCenter);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the link's target is not made";
+    EXPECT_FALSE(std::filesystem::is_symlink(Wallpaper()));
+    EXPECT_EQ(ReadBmpFacts(Wallpaper()).Width, 100);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
+    EXPECT_EQ(Fake.Wallpaper.Paths, std::vector<std::string>{Wallpaper()});
+}
+
+TEST(BmpWriterTest, ATemporaryFileBeingWrittenIsNotALeftover)
+{
+    TTempFolder folder;
+    const std::string busy = folder.Write(".quindle-Zz9Yy8", "in progress");
+    const qr::TFd fd(::open(busy.c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(fd.Get(), LOCK_EX), 0);  // as its writer holds it
+    EXPECT_EQ(RemoveLeftoverBitmapTemporaries(folder.Path().string() + "/"), 0);
+    EXPECT_TRUE(std::filesystem::exists(busy));
 }
 
 TEST_F(WallpaperChangerTest, WhenNeitherNameCanBeCreatedTheErrorPropagatesAndNothingIsApplied)

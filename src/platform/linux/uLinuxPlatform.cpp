@@ -24,42 +24,44 @@ namespace {
 
 constexpr const char* InstanceName = "QuindleReri_OneInstance32.Default";
 
-std::unique_ptr<IRegistryStore> OpenSettingsStore(bool keepOnly)
-{
-    const std::string file = SettingsStoreFile();
-    try {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-        auto store = std::make_unique<TSqliteRegistryStore>(file);
-        if (!store->SetAsideFile().empty())
-            std::cerr << "quindle: the settings store was damaged; it was kept as " << store->SetAsideFile()
-                      << " and a new one was started\n";
-        return store;
-    } catch (const ERegistryError& e) {
-        if (keepOnly)
-            throw;
-        std::cerr << "quindle: " << e.what() << "; settings will not be kept in this session\n";
-        return std::make_unique<TSqliteRegistryStore>(":memory:");
-    }
-}
-
 }  // namespace
 
 std::string SettingsStoreFile() { return ConfigHome() + "/QuindleReri/registry.sqlite"; }
 
-std::unique_ptr<TPlatform> CreateLinuxPlatform(bool keepOnly)
+std::unique_ptr<TSqliteRegistryStore> OpenSettingsStore(const std::string& file, TStoreUse use, std::ostream& notes,
+                                                        int busyTimeoutMs)
+{
+    TSqliteStoreOptions options;
+    options.ReadOnly = use == TStoreUse::Query;
+    options.BusyTimeoutMs = busyTimeoutMs;
+    if (use == TStoreUse::Program)
+        options.KeepChangesInMemory = [&notes](const std::string& cause) {
+            notes << "quindle: " << cause << "; changes to the settings will not be kept in this session\n";
+        };
+    if (use != TStoreUse::Query) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    }
+    auto store = std::make_unique<TSqliteRegistryStore>(file, std::move(options));
+    if (!store->SetAsideFile().empty())
+        notes << (use == TStoreUse::Program ? "quindle: " : "") << "the settings store " << file << " was not usable ("
+              << store->SetAsideReason() << "); it was kept as " << store->SetAsideFile()
+              << " and a new one was started\n";
+    return store;
+}
+
+std::unique_ptr<TPlatform> CreateLinuxPlatform(TStoreUse use)
 {
     auto platform = std::make_unique<TPlatform>();
     platform->RegistryService = std::make_unique<TRunKeyStore>(
-        OpenSettingsStore(keepOnly), std::make_unique<TXdgAutostart>(ConfigHome() + "/autostart"));
+        OpenSettingsStore(SettingsStoreFile(), use, std::cerr), std::make_unique<TXdgAutostart>(ConfigHome() + "/autostart"));
     platform->SystemService = std::make_unique<TLinuxSystemInfo>();
-    std::string runtime;
-    try {
-        runtime = RuntimeFolder();
-    } catch (const EOSError& e) {
-        // Without a private folder there is no lock: the copy runs as the
-        // first one, as when a lock cannot be created.
-        std::cerr << "quindle: " << e.what() << "\n";
+    // The lock and the channel live together, where every copy of this user
+    // finds the same usable lock file.
+    std::string runtime = InstanceFolder(InstanceName);
+    if (runtime.empty()) {
+        // No lock can be had: a start then asks the channel whether a copy runs.
+        std::cerr << "quindle: no private folder of this user can hold the instance lock\n";
         runtime = "/nonexistent";
     }
     platform->InstanceLockService = std::make_unique<TFlockInstanceLock>(runtime);

@@ -1,16 +1,23 @@
 #include "platform/linux/uSocketInstanceChannel.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <vector>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
 #include "platform/uQuindleError.h"
-#include "platform/uFd.h"
 
 namespace qr {
 
@@ -96,58 +103,178 @@ bool TSocketInstanceChannel::Send(std::string_view message)
     return ReadLine(fd.Get(), reply, ReplyTimeoutMs, MaxMessage) && reply == "OK";
 }
 
+uid_t TSocketInstanceChannel::PeerUid(int fd)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return static_cast<uid_t>(-1);
+    return credentials.uid;
+}
+
 void TSocketInstanceChannel::Open()
 {
-    if (FListen >= 0)
+    if (FListen.Get() >= 0)
         return;
     sockaddr_un address;
     if (!MakeAddress(FPath, address))
         throw EOSError("the channel path is too long: " + FPath, ENAMETOOLONG);
-    TFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.Get() < 0)
+    TFd listen(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (listen.Get() < 0)
         throw EOSError("cannot create the channel socket", errno);
     // Only the holder of the instance lock opens the channel, so a socket file
     // found here was left by a copy that ended.
     ::unlink(FPath.c_str());
-    if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        throw EOSError("cannot bind the channel socket " + FPath, errno);
-    if (::listen(fd.Get(), 64) != 0)
-        throw EOSError("cannot listen on the channel socket " + FPath, errno);
-    FListen = fd.Get();
-    fd.Release();
+    // The socket file gets its mode from the umask as bind creates it: owner
+    // only from the first moment. Nothing else runs yet to mind the umask.
+    const mode_t umask = ::umask(077);
+    const int bound = ::bind(listen.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int bindError = errno;
+    ::umask(umask);
+    if (bound != 0)
+        throw EOSError("cannot bind the channel socket " + FPath, bindError);
+    if (::chmod(FPath.c_str(), 0600) != 0 || ::listen(listen.Get(), 64) != 0) {
+        const int error = errno;
+        ::unlink(FPath.c_str());
+        throw EOSError("cannot listen on the channel socket " + FPath, error);
+    }
+    TFd events(::epoll_create1(EPOLL_CLOEXEC));
+    TFd timer(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (events.Get() < 0 || timer.Get() < 0) {
+        const int error = errno;
+        ::unlink(FPath.c_str());
+        throw EOSError("cannot watch the channel socket " + FPath, error);
+    }
+    FListen = std::move(listen);
+    FEvents = std::move(events);
+    FTimer = std::move(timer);
+    Watch(FListen.Get());
+    Watch(FTimer.Get());
 }
 
 void TSocketInstanceChannel::Close()
 {
-    if (FListen < 0)
+    if (FListen.Get() < 0)
         return;
-    ::close(FListen);
-    FListen = -1;
+    FPending.clear();
+    FTimer.Reset();
+    FEvents.Reset();
+    FListen.Reset();
     ::unlink(FPath.c_str());
 }
 
-void TSocketInstanceChannel::ServePending(const THandler& handler)
+void TSocketInstanceChannel::Watch(int fd)
 {
-    if (FListen < 0)
-        return;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    ::epoll_ctl(FEvents.Get(), EPOLL_CTL_ADD, fd, &event);
+}
+
+void TSocketInstanceChannel::Drop(int fd)
+{
+    ::epoll_ctl(FEvents.Get(), EPOLL_CTL_DEL, fd, nullptr);
+    FPending.erase(fd);
+}
+
+void TSocketInstanceChannel::AcceptWaiting()
+{
     for (;;) {
-        TFd client(::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC));
+        TFd client(::accept4(FListen.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (client.Get() < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             return;  // EAGAIN: nobody else waits
         }
-        std::string message;
-        if (!ReadLine(client.Get(), message, ReadTimeoutMs, MaxMessage))
+        // Another user's process is not heard (closed unanswered).
+        if (FPeerUid(client.Get()) != ::geteuid())
             continue;
-        // The sender waits for the answer even when handling fails: the
-        // message was delivered and handled as far as it went.
-        struct TReply {
-            int Fd;
-            ~TReply() { WriteAll(Fd, "OK\n"); }
-        } reply{client.Get()};
-        handler(message);
+        if (FPending.size() >= MaxPending) {
+            auto oldest = FPending.begin();
+            for (auto it = FPending.begin(); it != FPending.end(); ++it)
+                if (it->second.Deadline < oldest->second.Deadline)
+                    oldest = it;
+            Drop(oldest->first);
+        }
+        const int fd = client.Get();
+        Watch(fd);
+        FPending[fd] = TPending{std::move(client), {}, TClock::now() + std::chrono::milliseconds(FReadTimeoutMs)};
     }
+}
+
+void TSocketInstanceChannel::ArmTimer()
+{
+    itimerspec when{};
+    if (!FPending.empty()) {
+        auto earliest = FPending.begin()->second.Deadline;
+        for (const auto& [fd, pending] : FPending)
+            earliest = std::min(earliest, pending.Deadline);
+        const auto left = std::max<std::int64_t>(
+            1, std::chrono::duration_cast<std::chrono::nanoseconds>(earliest - TClock::now()).count());
+        when.it_value.tv_sec = static_cast<time_t>(left / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(left % 1000000000);
+    }
+    ::timerfd_settime(FTimer.Get(), 0, &when, nullptr);
+}
+
+void TSocketInstanceChannel::ServePending(const THandler& handler)
+{
+    if (FListen.Get() < 0)
+        return;
+    std::uint64_t expirations;
+    (void)!::read(FTimer.Get(), &expirations, sizeof expirations);
+    AcceptWaiting();
+
+    // Every connection gives what it has; complete lines are taken in the
+    // order their senders connected.
+    std::vector<std::pair<TFd, std::string>> complete;
+    const auto now = TClock::now();
+    for (auto it = FPending.begin(); it != FPending.end();) {
+        TPending& pending = it->second;
+        bool done = false, failed = false;
+        char buffer[256];
+        while (!done && !failed) {
+            const ssize_t n = ::recv(pending.Fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0) {
+                failed = true;
+                break;
+            }
+            const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+            const std::size_t end = bytes.find('\n');
+            pending.Line.append(bytes.substr(0, end));
+            done = end != std::string_view::npos;
+            failed = pending.Line.size() > MaxMessage;
+        }
+        const int fd = it->first;
+        ++it;
+        if (done && !failed) {
+            ::epoll_ctl(FEvents.Get(), EPOLL_CTL_DEL, fd, nullptr);
+            auto node = FPending.extract(fd);
+            complete.emplace_back(std::move(node.mapped().Fd), std::move(node.mapped().Line));
+        } else if (failed || pending.Deadline <= now) {
+            Drop(fd);
+        }
+    }
+    ArmTimer();
+
+    // The sender waits for the answer even when handling fails: the message
+    // was delivered and handled as far as it went.
+    std::exception_ptr failure;
+    for (auto& [client, message] : complete) {
+        try {
+            handler(message);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+        WriteAll(client.Get(), "OK\n");
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace qr

@@ -128,7 +128,7 @@ TEST(LinuxPlatform, InstallsTheDesktopServicesWithoutNeedingADisplay)
     TEnvironmentValue runtime("XDG_RUNTIME_DIR", folder.Path().c_str());
     TEnvironmentValue display("DISPLAY", nullptr);
     TEnvironmentValue wayland("WAYLAND_DISPLAY", nullptr);
-    const std::unique_ptr<TPlatform> platform = CreateLinuxPlatform(true);
+    const std::unique_ptr<TPlatform> platform = CreateLinuxPlatform(TStoreUse::Change);
     ASSERT_TRUE(platform->ScreenService);
     ASSERT_TRUE(platform->WallpaperService);
     try {
