@@ -2,6 +2,8 @@
 // what is stored, when the timer runs and what the countdown says.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/uWallpaperRotation.h"
 #include "platform/fake/uFakePlatform.h"
 #include "platform/fake/uFakeTimer.h"
@@ -218,6 +220,26 @@ TEST_F(WallpaperRotationTest, StartUpChangeOncePerDay)
     Options.SetChangeWallpaperOnStartup(false);
     Rotation.ChangeOnStartup();
     EXPECT_EQ(Sounds(), 2);
+}
+
+// Versions that counted the day a month off stored 46357 on both 31 December
+// 2026 and 1 January 2027, and 46784 (a day in 2028) on 1 March 2027. Such a
+// stored day blocks no change: the first start replaces it with the real one.
+TEST_F(WallpaperRotationTest, ADayStoredByTheMonthOffCountBlocksNoChange)
+{
+    Options.SetChangeWallpaperOnStartup(true);
+    Options.SetOnlyOncePerDay(true);
+    struct TCase {
+        double Stored, Now;
+    };
+    for (const TCase& c : {TCase{46357, 46388.3}, TCase{46784, 46448.6}}) {
+        Options.SetChangeOnStartupDate(c.Stored);
+        Fake.System.NowValue = c.Now;
+        const int sounds = Sounds();
+        Rotation.ChangeOnStartup();
+        EXPECT_EQ(Sounds(), sounds + 1) << c.Stored;
+        EXPECT_EQ(Options.ChangeOnStartupDate(), std::floor(c.Now));
+    }
 }
 
 TEST_F(WallpaperRotationTest, RedrawFitsTheSamePictureAgainUnlessTheDesktopWasCleared)
