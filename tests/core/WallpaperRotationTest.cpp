@@ -185,6 +185,25 @@ TEST_F(WallpaperRotationTest, TheTimerFollowsTheOptionsAndEachTickRestartsTheCou
     EXPECT_EQ(TWallpaperRotation::FormatRemainingTime(Rotation.RemainingSeconds()), "0 sec");
 }
 
+// Intervals longer than a timer runs (24.8 days) are capped, not wrapped:
+// 4294968 seconds once gave a change every 0.7 s.
+TEST_F(WallpaperRotationTest, LongFrequenciesAreCappedToTheLongestTimer)
+{
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {
+        {2147483, 2147483000u},     {2147484, MaxTimerInterval}, {4294968, MaxTimerInterval},
+        {1194 * 3600, MaxTimerInterval}, {INT32_MAX, MaxTimerInterval}, {-5, 0u},
+    };
+    for (const auto& [seconds, interval] : cases) {
+        Options.SetChangeFrequency(seconds);
+        Rotation.SetUpRotationTimer();
+        EXPECT_EQ(Timer.Interval(), interval) << seconds;
+    }
+    EXPECT_EQ(Rotation.RemainingSeconds(), 0u);  // -5: no interval, no countdown
+    Options.SetChangeFrequency(4294968);
+    Rotation.SetUpRotationTimer();
+    EXPECT_EQ(Rotation.RemainingSeconds(), MaxTimerInterval / 1000);
+}
+
 TEST(RemainingTimeTextTest, ChoosesItsFormByHoursMinutesAndSeconds)
 {
     const std::pair<std::uint32_t, const char*> cases[] = {
