@@ -9,5 +9,9 @@ fuzz_build_targets() {
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DQR_FUZZ=ON -DQR_UI=OFF -DQR_BENCH=OFF ${QR_FUZZ_CMAKE_ARGS:-} >/dev/null
   fi
-  cmake --build "$fuzz_build" --target $(printf 'fuzz_%s ' "$@") >/dev/null
+  local out
+  if ! out=$(cmake --build "$fuzz_build" --target $(printf 'fuzz_%s ' "$@") 2>&1); then
+    echo "$out" | grep -v '^\[' | tail -30
+    return 1
+  fi
 }

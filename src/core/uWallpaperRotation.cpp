@@ -67,10 +67,9 @@ void TWallpaperRotation::ApplyAfterMessages(const std::string& fileName)
     Apply(fileName);
 }
 
-bool TWallpaperRotation::Apply(const std::string& fileName)
+void TWallpaperRotation::Apply(const std::string& fileName)
 {
     FChanger.SetWallpaper(fileName, FOptions ? FOptions->WallpaperStyle() : wsStretch);
-    return true;
 }
 
 std::optional<bool> TWallpaperRotation::CanStep()

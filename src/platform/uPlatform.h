@@ -9,6 +9,7 @@
 #include "platform/uInstanceLock.h"
 #include "platform/uRegistryStore.h"
 #include "platform/uShellInfo.h"
+#include "platform/uSoundPlayer.h"
 #include "platform/uSystemInfo.h"
 
 namespace qr {
