@@ -1,5 +1,8 @@
 # Project-wide compile flags: warnings everywhere, sanitizers on request.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QR_SHADOW_WARNING -Wshadow=local)  # GCC's spelling; clang has no such option
+endif()
+add_compile_options(-Wall -Wextra -Wpedantic ${QR_SHADOW_WARNING} -Wnon-virtual-dtor)
 if(QR_WERROR)
   add_compile_options(-Werror)
   # GCC 12 at -O3 reports impossible overlaps inside std::string's own copies

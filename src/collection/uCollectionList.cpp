@@ -99,7 +99,7 @@ void TCollectionList::ReadText(std::string_view text)
     TWallpaperImageList* receiving = nullptr;
     bool dropping = false;
     int items = 0;
-    ForEachLine(readable, [&](std::string_view line) {
+    ForEachLine(SkipByteOrderMark(readable), [&](std::string_view line) {
         if (items == MaxPackageItems) {
             FLastRead.Incomplete = true;
             return false;

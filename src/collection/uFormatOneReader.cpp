@@ -19,7 +19,7 @@ void TFormatOneReader::Read(const std::string& path)
 std::vector<std::string> LegacyListCandidates(std::string_view text)
 {
     std::vector<std::string> candidates;
-    ForEachLine(TextBeforeNul(text), [&](std::string_view line) {
+    ForEachLine(SkipByteOrderMark(TextBeforeNul(text)), [&](std::string_view line) {
         const std::string_view path = line.substr(0, line.find('|'));
         if (!path.empty())
             candidates.emplace_back(path);

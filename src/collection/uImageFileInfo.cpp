@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "collection/uExtensionCache.h"
 #include "collection/uPackageText.h"
 #include "platform/uFileBytes.h"
+#include "platform/uLocalTime.h"
 #include "platform/uQuindleError.h"
 #include "platform/uText.h"
 #include "render/formats/uFormatRegistry.h"
@@ -178,23 +178,6 @@ double ModifiedOf(const std::string& fileName)
     if (::stat(fileName.c_str(), &st) != 0)
         throw EOSError("cannot read the time of " + fileName, errno);
     return StoredTime(LocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec));
-}
-
-double LocalDateTime(std::time_t seconds, long nanoseconds)
-{
-    std::tm local{};
-    if (!localtime_r(&seconds, &local))
-        return 0;
-    using namespace std::chrono;
-    const year_month_day date{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
-                              day{static_cast<unsigned>(local.tm_mday)}};
-    if (!date.ok())
-        return 0;
-    constexpr sys_days Epoch = sys_days{1899y / December / 30};
-    const double days = static_cast<double>((sys_days{date} - Epoch).count());
-    const double time =
-        (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + nanoseconds * 1e-9) / 86400.0;
-    return days < 0 ? days - time : days + time;
 }
 
 std::string ExtensionWithDot(const std::string& fileName)

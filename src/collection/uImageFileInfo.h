@@ -3,7 +3,6 @@
 // pixel from the header (never by decoding), size, last-write time and the
 // name of the file's type.
 #include <cstdint>
-#include <ctime>
 #include <string>
 
 namespace qr {
@@ -43,10 +42,6 @@ std::int32_t FileSizeOf(const std::string& fileName);
 // The last-write time in local time as a date-time, as the package file keeps
 // it; 0 when it cannot be converted. Raises EOSError (ENOENT when missing).
 double ModifiedOf(const std::string& fileName);
-// A moment as a local date-time: days since 1899-12-30, the fraction being
-// the time of day (before that day, the fraction counts backwards, so that
-// 1899-12-29 06:00 is -1.25). 0 when the moment has no local time.
-double LocalDateTime(std::time_t seconds, long nanoseconds);
 // The extension with its dot as the file name ends ("." for "name."),
 // empty when the name has none.
 std::string ExtensionWithDot(const std::string& fileName);

@@ -133,8 +133,12 @@ bool ParseStamp(std::string_view field, double& modified)
     double stamp = 0;
     const char* end = field.data() + field.size();
     const auto result = std::from_chars(field.data(), end, stamp);
-    if (result.ec != std::errc() || result.ptr != end || !(std::fabs(stamp) <= static_cast<double>(MaxStamp - 1)))
+    if (result.ptr != end || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
         return false;
+    // A number, but no time the file can hold (a hand-edited or foreign
+    // file): the entry stays, without a time, as the writer would write it.
+    if (result.ec != std::errc() || !(std::fabs(stamp) <= static_cast<double>(MaxStamp - 1)))
+        stamp = 0;
     modified = stamp == 0 ? 0.0 : stamp / StampScale;
     return true;
 }

@@ -36,13 +36,14 @@ void AppendEntryLine(std::string& out, const TImageData& entry);
 
 // Fills entry from an entry line. False when the line is not one: fewer than
 // six fields, or a number that is not a decimal 32-bit integer or, for the
-// sixth field, not a time the file can hold. trailing is set when text
-// follows the sixth "|" (it is not kept).
+// sixth field, not a number. A sixth field outside the times the file can
+// hold gives Modified 0. trailing is set when text follows the sixth "|" (it
+// is not kept).
 bool ParseEntryLine(std::string_view line, TImageData& entry, bool& trailing);
 
 // The sixth field of a date-time, and back. Times are kept to 10^-10 day
-// from the year 1283 to 2516; a time outside that range is written as 0 (no
-// time). The reader also takes the decimal and exponent forms of older
+// from the year 1283 to 2516; a time outside that range is written and read
+// as 0 (no time). The reader also takes the decimal and exponent forms of older
 // writers ("99999999999999.9", "1.23456789012345E15").
 std::int64_t StampOfTime(double modified);
 bool ParseStamp(std::string_view field, double& modified);

@@ -1,5 +1,6 @@
 #include "core/uWallpaperRotation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -66,10 +67,9 @@ void TWallpaperRotation::ApplyAfterMessages(const std::string& fileName)
     Apply(fileName);
 }
 
-bool TWallpaperRotation::Apply(const std::string& fileName)
+void TWallpaperRotation::Apply(const std::string& fileName)
 {
     FChanger.SetWallpaper(fileName, FOptions ? FOptions->WallpaperStyle() : wsStretch);
-    return true;
 }
 
 std::optional<bool> TWallpaperRotation::CanStep()
@@ -153,9 +153,10 @@ void TWallpaperRotation::SetUpRotationTimer()
     if (!FTimer || !FOptions)
         return;
     FTimer->SetHandler([this] { RotationTick(); });
-    // A negative frequency is no interval at all rather than one of 49 days.
-    const std::int64_t seconds = FOptions->ChangeFrequency();
-    FTimer->SetInterval(seconds > 0 ? static_cast<std::uint32_t>(seconds * 1000) : 0);
+    // A negative frequency is no interval at all rather than one of 49 days;
+    // one longer than a timer runs is capped rather than wrapped.
+    const std::int64_t milliseconds = std::int64_t{FOptions->ChangeFrequency()} * 1000;
+    FTimer->SetInterval(static_cast<std::uint32_t>(std::clamp<std::int64_t>(milliseconds, 0, MaxTimerInterval)));
     FTimer->SetEnabled(FOptions->ChangeOnTimer());
 }
 

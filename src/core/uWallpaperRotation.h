@@ -74,7 +74,7 @@ public:
 private:
     bool DoChangeWallpaper(TDirection direction);
     void DoRotationTick();
-    bool Apply(const std::string& fileName);
+    void Apply(const std::string& fileName);
     // Runs request now, or after the change in progress; then runs whatever
     // was deferred meanwhile.
     bool Request(const std::function<bool()>& request);

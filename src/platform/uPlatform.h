@@ -11,6 +11,7 @@
 #include "platform/uKeyboard.h"
 #include "platform/uRegistryStore.h"
 #include "platform/uShellInfo.h"
+#include "platform/uSoundPlayer.h"
 #include "platform/uSystemInfo.h"
 
 namespace qr {

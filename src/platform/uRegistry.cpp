@@ -65,16 +65,7 @@ bool TRegistry::KeyExists(std::string_view key)
     }
 }
 
-bool TRegistry::ValueExists(std::string_view name)
-{
-    if (!FHasKey)
-        return false;
-    try {
-        return FStore.ReadValue(FCurrentPath, name).has_value();
-    } catch (const ERegistryError&) {
-        return false;
-    }
-}
+bool TRegistry::ValueExists(std::string_view name) { return FindValue(name).has_value(); }
 
 const std::string& TRegistry::RequireKey() const
 {

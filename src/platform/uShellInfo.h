@@ -14,12 +14,4 @@ public:
     virtual char DecimalSeparator() = 0;
 };
 
-class ISoundPlayer {
-public:
-    virtual ~ISoundPlayer() = default;
-    // Starts playing the sound file and returns at once. An empty or
-    // unplayable name plays the desktop's default event sound instead.
-    virtual void PlayAsync(const std::string& fileName) = 0;
-};
-
 }  // namespace qr

@@ -8,17 +8,10 @@
 
 namespace qr {
 
-namespace {
-
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
-
 std::vector<std::string> SplitTextLines(std::span<const std::uint8_t> bytes, const TTextLimits& limits)
 {
-    std::string_view text = TextBeforeNul({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (text.starts_with(ByteOrderMark))
-        text.remove_prefix(ByteOrderMark.size());
+    const std::string_view text =
+        SkipByteOrderMark(TextBeforeNul({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
     std::vector<std::string> lines;
     ForEachLine(text, [&](std::string_view line) {
         if (line.size() <= limits.MaxLineLength)

@@ -17,6 +17,13 @@ inline std::string_view TextBeforeNul(std::string_view text)
     return text.substr(0, text.find('\0'));
 }
 
+// The text after a UTF-8 byte-order mark; the whole text when it starts with none.
+inline std::string_view SkipByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    return text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text;
+}
+
 // Calls lineFound(line) for each line in order while it returns true.
 template <class F>
 void ForEachLine(std::string_view text, F&& lineFound)

@@ -60,12 +60,20 @@ void WriteBitmap(int fd, const TBitmap& bitmap, const std::string& fileName)
     std::uint8_t header[BmpHeaderSize];
     MakeBmpHeader(bitmap.Width(), bitmap.Height(), header);
     // The bitmap's rows are already BMP rows (B,G,R, padded to 4 bytes); only
-    // their order is reversed, so they go out as they are, without a copy.
+    // their order is reversed, so their pixels go out as they are, without a
+    // copy. The padding is written as zeros: decoders leave the bitmap's own
+    // padding as the memory was.
+    static const std::uint8_t Zeros[3] = {};
+    const std::size_t pixels = 3 * static_cast<std::size_t>(bitmap.Width());
+    const std::size_t padding = bitmap.Stride() - pixels;
     std::vector<iovec> iov;
-    iov.reserve(static_cast<std::size_t>(bitmap.Height()) + 1);
+    iov.reserve(static_cast<std::size_t>(bitmap.Height()) * (padding ? 2 : 1) + 1);
     iov.push_back({header, sizeof header});
-    for (int y = bitmap.Height() - 1; y >= 0; --y)
-        iov.push_back({const_cast<std::uint8_t*>(bitmap.Scanline(y)), bitmap.Stride()});
+    for (int y = bitmap.Height() - 1; y >= 0; --y) {
+        iov.push_back({const_cast<std::uint8_t*>(bitmap.Scanline(y)), pixels});
+        if (padding)
+            iov.push_back({const_cast<std::uint8_t*>(Zeros), padding});
+    }
     WriteAll(fd, std::move(iov), fileName);
 }
 

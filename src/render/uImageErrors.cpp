@@ -6,6 +6,8 @@
 
 namespace qr {
 
+static_assert(MaxDecodeBytes == 3 * TBitmap::MaxPixels);
+
 EImageError::EImageError(std::string detail)
     : EQuindleError(detail), FDetail(std::move(detail)), FMessage(FDetail)
 {
@@ -45,6 +47,13 @@ EImageUnsupported::EImageUnsupported(std::string_view format, std::string_view v
 EImageTooLarge::EImageTooLarge(std::string_view format, std::int64_t width, std::int64_t height)
     : EImageError(std::string(format) + " picture of " + std::to_string(width) + " x " + std::to_string(height) +
                   " pixels is larger than the limit of " + std::to_string(TBitmap::MaxPixels) + " pixels")
+{
+}
+
+EImageTooLarge::EImageTooLarge(std::string_view format, std::int64_t width, std::int64_t height, std::uint64_t bytes)
+    : EImageError(std::string(format) + " picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels needs " + std::to_string(bytes >> 20) + " MB to decode, more than the limit of " +
+                  std::to_string(MaxDecodeBytes >> 20) + " MB")
 {
 }
 

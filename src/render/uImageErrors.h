@@ -53,10 +53,16 @@ public:
     EImageUnsupported(std::string_view format, std::string_view variant);
 };
 
+// The memory one decode may hold at once: as much as the largest picture's
+// bitmap (2^28 pixels of 3 bytes).
+constexpr std::uint64_t MaxDecodeBytes = std::uint64_t{3} << 28;
+
 // The header claims a picture larger than the program will allocate.
 class EImageTooLarge : public EImageError {
 public:
     EImageTooLarge(std::string_view format, std::int64_t width, std::int64_t height);
+    // The picture's size is allowed, but decoding it would take bytes.
+    EImageTooLarge(std::string_view format, std::int64_t width, std::int64_t height, std::uint64_t bytes);
 };
 
 }  // namespace qr

@@ -16,6 +16,9 @@ constexpr int One = 1 << WeightBits;
 constexpr int IntermediateBits = 6;
 constexpr int HorizontalShift = WeightBits - IntermediateBits;
 constexpr int VerticalShift = WeightBits + IntermediateBits;
+// Added before each shift: rounding half up.
+constexpr int HorizontalRound = 1 << (HorizontalShift - 1);
+constexpr int VerticalRound = 1 << (VerticalShift - 1);
 }  // namespace ResampleFixed
 
 // The filter's radius when radius is 0; raises EResampleError when radius is

@@ -1,37 +1,20 @@
 #include "render/uResampleKernels.h"
 
 #include <algorithm>
-#include <cstring>
-
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 namespace qr {
 
 namespace {
 
-constexpr int HorizontalRound = 1 << (ResampleFixed::HorizontalShift - 1);
-constexpr int VerticalRound = 1 << (ResampleFixed::VerticalShift - 1);
-
 std::int16_t NarrowHorizontal(std::int32_t acc)
 {
-    return static_cast<std::int16_t>(std::clamp((acc + HorizontalRound) >> ResampleFixed::HorizontalShift, -32768, 32767));
+    return static_cast<std::int16_t>(std::clamp((acc + ResampleFixed::HorizontalRound) >> ResampleFixed::HorizontalShift, -32768, 32767));
 }
 
 std::uint8_t NarrowVertical(std::int32_t acc)
 {
-    return static_cast<std::uint8_t>(std::clamp((acc + VerticalRound) >> ResampleFixed::VerticalShift, 0, 255));
+    return static_cast<std::uint8_t>(std::clamp((acc + ResampleFixed::VerticalRound) >> ResampleFixed::VerticalShift, 0, 255));
 }
-
-#if defined(__x86_64__)
-std::int32_t Load32(const void* p)
-{
-    std::int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-#endif
 
 // Nothing to share between rows: one row at a time.
 void HorizontalRowScalar(const std::uint8_t* source, std::int16_t* target, const TResampleAxis& axis)
@@ -64,63 +47,6 @@ void VerticalRowScalar(const std::int16_t* const* rows, const std::int16_t* weig
     }
 }
 
-#if defined(__x86_64__)
-
-namespace {
-
-// Two taps per step: the B,G,R of two neighbouring pixels interleaved as
-// (b0 b1 g0 g1 r0 r1 . .) and multiplied pairwise by (w0 w1).
-void HorizontalRowSse2(const std::uint8_t* source, std::int16_t* target, const TResampleAxis& axis)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i round = _mm_set1_epi32(HorizontalRound);
-    for (int i = 0; i < axis.TargetSize; ++i, target += 3) {
-        const std::uint8_t* p = source + 3 * static_cast<std::size_t>(axis.First[i]);
-        const std::int16_t* w = axis.WeightsOf(i);
-        __m128i acc = zero;
-        for (int k = 0; k < axis.Taps; k += 2, p += 6) {
-            const __m128i pair = _mm_unpacklo_epi8(_mm_cvtsi32_si128(Load32(p)), _mm_cvtsi32_si128(Load32(p + 3)));
-            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi8(pair, zero), _mm_set1_epi32(Load32(w + k))));
-        }
-        acc = _mm_srai_epi32(_mm_add_epi32(acc, round), ResampleFixed::HorizontalShift);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packs_epi32(acc, acc));
-    }
-}
-
-}  // namespace
-
-// Sixteen samples per block; two rows per step, interleaved and multiplied
-// pairwise by their two weights.
-void VerticalRowSse2(const std::int16_t* const* rows, const std::int16_t* weights, int taps, std::uint8_t* target,
-                     std::size_t count)
-{
-    const __m128i round = _mm_set1_epi32(VerticalRound);
-    for (std::size_t x = 0; x < count; x += 16) {
-        __m128i acc[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-        for (int k = 0; k < taps; k += 2) {
-            const __m128i w = _mm_set1_epi32(Load32(weights + k));
-            for (int half = 0; half < 2; ++half) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x + 8 * half));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + x + 8 * half));
-                acc[2 * half] = _mm_add_epi32(acc[2 * half], _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
-                acc[2 * half + 1] = _mm_add_epi32(acc[2 * half + 1], _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
-            }
-        }
-        for (__m128i& a : acc)
-            a = _mm_srai_epi32(_mm_add_epi32(a, round), ResampleFixed::VerticalShift);
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc[0], acc[1]), _mm_packs_epi32(acc[2], acc[3]));
-        if (x + 16 <= count) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), bytes);
-        } else {
-            alignas(16) std::uint8_t tail[16];
-            _mm_store_si128(reinterpret_cast<__m128i*>(tail), bytes);
-            std::memcpy(target + x, tail, count - x);
-        }
-    }
-}
-
-#endif
-
 void HorizontalBlockScalar(const std::uint8_t* const* sources, std::int16_t* const* targets, int count,
                            const TResampleAxis& axis, std::uint8_t* /*scratch*/)
 {
@@ -128,49 +54,32 @@ void HorizontalBlockScalar(const std::uint8_t* const* sources, std::int16_t* con
         HorizontalRowScalar(sources[r], targets[r], axis);
 }
 
-#if defined(__x86_64__)
-void HorizontalBlockSse2(const std::uint8_t* const* sources, std::int16_t* const* targets, int count,
-                         const TResampleAxis& axis, std::uint8_t* /*scratch*/)
-{
-    for (int r = 0; r < count; ++r)
-        HorizontalRowSse2(sources[r], targets[r], axis);
-}
-#endif
+std::size_t HorizontalScratchBytes(const TResampleAxis& axis) { return HorizontalScratchBytesAvx2(axis); }
 
-std::size_t HorizontalScratchBytes(const TResampleAxis& axis)
-{
+// The vector forms exist on x86-64 only; elsewhere every level is scalar.
 #if defined(__x86_64__)
-    return HorizontalScratchBytesAvx2(axis);
-#else
-    (void)axis;
-    return 0;
-#endif
-}
+TSimdLevel BestSimdLevel() { return __builtin_cpu_supports("avx2") ? TSimdLevel::Avx2 : TSimdLevel::Sse2; }
 
-TSimdLevel BestSimdLevel()
+static TResampleKernels VectorKernels(TSimdLevel level)
 {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2") ? TSimdLevel::Avx2 : TSimdLevel::Sse2;
-#else
-    return TSimdLevel::Scalar;
-#endif
+    if (level == TSimdLevel::Avx2)
+        return {HorizontalBlockAvx2, VerticalRowAvx2};
+    return {HorizontalBlockSse2, VerticalRowSse2};
 }
+#else
+TSimdLevel BestSimdLevel() { return TSimdLevel::Scalar; }
+
+static TResampleKernels VectorKernels(TSimdLevel) { return {HorizontalBlockScalar, VerticalRowScalar}; }
+#endif
 
 TResampleKernels ResampleKernelsFor(TSimdLevel level)
 {
     const TSimdLevel best = BestSimdLevel();
     if (level == TSimdLevel::Best || static_cast<int>(level) > static_cast<int>(best))
         level = best;
-    switch (level) {
-#if defined(__x86_64__)
-    case TSimdLevel::Avx2:
-        return {HorizontalBlockAvx2, VerticalRowAvx2};
-    case TSimdLevel::Sse2:
-        return {HorizontalBlockSse2, VerticalRowSse2};
-#endif
-    default:
+    if (level == TSimdLevel::Scalar)
         return {HorizontalBlockScalar, VerticalRowScalar};
-    }
+    return VectorKernels(level);
 }
 
 }  // namespace qr

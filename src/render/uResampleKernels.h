@@ -3,6 +3,7 @@
 // give identical results (integer arithmetic with the same rounding).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "render/uResampleAxis.h"
 #include "render/uResampler.h"
@@ -42,12 +43,12 @@ TResampleKernels ResampleKernelsFor(TSimdLevel level);
 // Working memory the horizontal kernels of every level need for axis.
 std::size_t HorizontalScratchBytes(const TResampleAxis& axis);
 
-// The forms, for ResampleKernelsFor. The SSE2 and AVX2 ones exist on x86-64 only.
+// The forms, for ResampleKernelsFor. The SSE2 and AVX2 ones are defined on
+// x86-64 only (uResampleKernelsSse2.cpp, uResampleKernelsAvx2.cpp).
 void HorizontalBlockScalar(const std::uint8_t* const* sources, std::int16_t* const* targets, int count,
                            const TResampleAxis& axis, std::uint8_t* scratch);
 void VerticalRowScalar(const std::int16_t* const* rows, const std::int16_t* weights, int taps, std::uint8_t* target,
                        std::size_t count);
-#if defined(__x86_64__)
 void HorizontalBlockSse2(const std::uint8_t* const* sources, std::int16_t* const* targets, int count,
                          const TResampleAxis& axis, std::uint8_t* scratch);
 void VerticalRowSse2(const std::int16_t* const* rows, const std::int16_t* weights, int taps, std::uint8_t* target,
@@ -56,8 +57,16 @@ void HorizontalBlockAvx2(const std::uint8_t* const* sources, std::int16_t* const
                          const TResampleAxis& axis, std::uint8_t* scratch);
 void VerticalRowAvx2(const std::int16_t* const* rows, const std::int16_t* weights, int taps, std::uint8_t* target,
                      std::size_t count);
-// The AVX2 horizontal kernel's share of HorizontalScratchBytes.
+// The AVX2 horizontal kernel's share of HorizontalScratchBytes (plain code,
+// on every processor).
 std::size_t HorizontalScratchBytesAvx2(const TResampleAxis& axis);
-#endif
+
+// Four bytes from anywhere, as the vector kernels load a pair of weights or pixels.
+inline std::int32_t LoadInt32(const void* p)
+{
+    std::int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 }  // namespace qr

@@ -1,13 +1,11 @@
-// The AVX2 row kernels. Only the code between the target pragmas is compiled
-// for AVX2 (not the file: no flag), and it runs only when the processor has
-// it; every header is included before the pragma applies.
+// The AVX2 row kernels. Only the functions marked QR_AVX2 are compiled for
+// AVX2 (not the file: no flag), and they run only when the processor has it.
+// The function attribute is the one way GCC and clang both honour: clang
+// ignores GCC's target pragma and then refuses the intrinsics.
 #include <algorithm>
 #include <cstring>
 
 #include "render/uResampleKernels.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
 
 namespace qr {
 
@@ -35,19 +33,14 @@ std::size_t HorizontalScratchBytesAvx2(const TResampleAxis& axis)
 
 }  // namespace qr
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#define QR_AVX2 __attribute__((target("avx2")))
 
 namespace qr {
 
 namespace {
-
-std::int32_t Load32(const void* p)
-{
-    std::int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 // R rows at once, so that each source sample is spread into 16-bit form once
 // and then serves every window that covers it. Source columns are gathered
@@ -56,14 +49,14 @@ std::int32_t Load32(const void* p)
 // side. A window then costs, per pair, one weight broadcast and R / 2
 // multiply-adds that each yield (B G R 0) partial sums for two rows.
 template <int R>
-void HorizontalRows(const std::uint8_t* const* sources, std::int16_t* const* targets, const TResampleAxis& axis,
+QR_AVX2 void HorizontalRows(const std::uint8_t* const* sources, std::int16_t* const* targets, const TResampleAxis& axis,
                     std::uint8_t* chunk)
 {
     static_assert(R % 4 == 0);
     constexpr char Z = -1;  // a zero byte
     const __m256i spread = _mm256_setr_epi8(0, Z, 3, Z, 1, Z, 4, Z, 2, Z, 5, Z, Z, Z, Z, Z,  //
                                             6, Z, 9, Z, 7, Z, 10, Z, 8, Z, 11, Z, Z, Z, Z, Z);
-    const __m256i round = _mm256_set1_epi32(1 << (ResampleFixed::HorizontalShift - 1));
+    const __m256i round = _mm256_set1_epi32(ResampleFixed::HorizontalRound);
     constexpr std::size_t PairBytes = R * 16;
     const int pairs = axis.Pairs;
     const int size = axis.TargetSize;
@@ -123,7 +116,7 @@ void HorizontalRows(const std::uint8_t* const* sources, std::int16_t* const* tar
 
 // The row count is taken up to 4, 8 or 16; the rows added read the first
 // source row again and write into a row of the scratch that nobody reads.
-void HorizontalBlockAvx2(const std::uint8_t* const* sources, std::int16_t* const* targets, int count,
+QR_AVX2 void HorizontalBlockAvx2(const std::uint8_t* const* sources, std::int16_t* const* targets, int count,
                          const TResampleAxis& axis, std::uint8_t* scratch)
 {
     static_assert(ResampleBlockRows == 16);
@@ -145,14 +138,14 @@ void HorizontalBlockAvx2(const std::uint8_t* const* sources, std::int16_t* const
 
 // Thirty-two samples per block; two rows per step, interleaved and multiplied
 // pairwise by their two weights.
-void VerticalRowAvx2(const std::int16_t* const* rows, const std::int16_t* weights, int taps, std::uint8_t* target,
+QR_AVX2 void VerticalRowAvx2(const std::int16_t* const* rows, const std::int16_t* weights, int taps, std::uint8_t* target,
                      std::size_t count)
 {
-    const __m256i round = _mm256_set1_epi32(1 << (ResampleFixed::VerticalShift - 1));
+    const __m256i round = _mm256_set1_epi32(ResampleFixed::VerticalRound);
     for (std::size_t x = 0; x < count; x += 32) {
         __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0, acc2 = acc0, acc3 = acc0;
         for (int k = 0; k < taps; k += 2) {
-            const __m256i w = _mm256_set1_epi32(Load32(weights + k));
+            const __m256i w = _mm256_set1_epi32(LoadInt32(weights + k));
             const std::int16_t* ra = rows[k] + x;
             const std::int16_t* rb = rows[k + 1] + x;
             __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
@@ -184,6 +177,6 @@ void VerticalRowAvx2(const std::int16_t* const* rows, const std::int16_t* weight
 
 }  // namespace qr
 
-#pragma GCC pop_options
+#undef QR_AVX2
 
 #endif

@@ -69,7 +69,8 @@ void TRowResampler::StopWorker() noexcept
         std::lock_guard lock(FLock);
         FStopping = true;
     }
-    FRowsArrived.notify_one();
+    FRowsArrived.notify_all();
+    FSlotsFreed.notify_all();
     FWorker.join();
 }
 
@@ -86,15 +87,21 @@ int TRowResampler::AcquireRows(std::uint8_t** rows, int maxRows)
     // Producer and worker wake each other in batches, not per block: a full
     // ring is waited on until half of it is free again, and the worker waits
     // for two blocks (or the rest). A wake-up across cores costs tens of
-    // microseconds on a virtual machine.
+    // microseconds on a virtual machine. The two batches do not fit in the
+    // ring together, so a producer waiting for space is itself reason enough
+    // for the worker to filter what there is (see WorkerMayGo).
     int free;
     {
         std::unique_lock lock(FLock);
         if (FCommitted - FConsumed >= FSlots) {
             FProducerWants = std::min(std::max(1, FSlots / 2), FSourceHeight - FCommitted);
             FProducerWaiting = true;
-            FSlotsFreed.wait(lock, [this] { return FSlots - (FCommitted - FConsumed) >= FProducerWants; });
+            if (FWorkerWaiting)
+                FRowsArrived.notify_one();
+            FSlotsFreed.wait(lock, [this] { return FStopping || ProducerMayGo(); });
             FProducerWaiting = false;
+            if (FStopping)
+                throw EResampleError("the resampling worker stopped");
         }
         free = FSlots - (FCommitted - FConsumed);
     }
@@ -116,7 +123,7 @@ void TRowResampler::CommitRows(int count)
     {
         std::lock_guard lock(FLock);
         FCommitted += count;
-        wake = FWorkerWaiting && FCommitted - FConsumed >= FWorkerWants;
+        wake = FWorkerWaiting && WorkerMayGo();
     }
     if (FWorker.joinable()) {
         if (wake)
@@ -163,12 +170,24 @@ void TRowResampler::ConsumeRows(int end)
         {
             std::lock_guard lock(FLock);
             FConsumed = first + count;
-            wake = FProducerWaiting && FSlots - (FCommitted - FConsumed) >= FProducerWants;
+            wake = FProducerWaiting && ProducerMayGo();
         }
         if (wake)
             FSlotsFreed.notify_one();
     }
 }
+
+// Each side waits only while the other may go on, so they never both wait:
+// a waiting producer has a full ring, which the worker then filters however
+// few rows it wanted, and every block the worker frees is checked against
+// what the producer waits for. Called under FLock.
+bool TRowResampler::WorkerMayGo() const
+{
+    const int pending = FCommitted - FConsumed;
+    return pending >= FWorkerWants || (FProducerWaiting && pending > 0);
+}
+
+bool TRowResampler::ProducerMayGo() const { return FSlots - (FCommitted - FConsumed) >= FProducerWants; }
 
 void TRowResampler::WorkerLoop() noexcept
 {
@@ -176,10 +195,9 @@ void TRowResampler::WorkerLoop() noexcept
         int end;
         {
             std::unique_lock lock(FLock);
-            // At most the ring, so that a full ring always wakes the worker.
             FWorkerWants = std::min({2 * ResampleBlockRows, FSlots, FSourceHeight - FConsumed});
             FWorkerWaiting = true;
-            FRowsArrived.wait(lock, [this] { return FStopping || FCommitted - FConsumed >= FWorkerWants; });
+            FRowsArrived.wait(lock, [this] { return FStopping || WorkerMayGo(); });
             FWorkerWaiting = false;
             if (FStopping)
                 return;

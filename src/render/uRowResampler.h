@@ -73,6 +73,8 @@ public:
 private:
     std::uint8_t* Slot(int row) const;
     void ConsumeRows(int end);
+    bool WorkerMayGo() const;
+    bool ProducerMayGo() const;
     void WorkerLoop() noexcept;
     void StopWorker() noexcept;
 

@@ -16,6 +16,7 @@
 #include "collection/uImageFileInfo.h"
 #include "render/TestPictures.h"
 #include "render/uImageErrors.h"
+#include "uTimeZone.h"
 
 namespace qr::test {
 namespace {
@@ -40,26 +41,6 @@ std::string JpegBehindMetadata()
 }
 
 std::string Fixture(const char* name) { return ReadFile(std::string(QR_FIXTURES_DIR) + "/" + name); }
-
-// Sets the zone for local times for the life of the object.
-class TZone {
-public:
-    explicit TZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            FOld = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TZone()
-    {
-        FOld ? ::setenv("TZ", FOld->c_str(), 1) : ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> FOld;
-};
 
 enum class TError { None, Open, Damaged, Unregistered };
 
@@ -178,16 +159,6 @@ TEST_F(CollectionFixture, ModifiedIsTheLocalWriteTimeAsADateTime)
     TWallpaperImageList list;
     EXPECT_EQ(list.AddFile(path).Modified, 38732.4375);
     EXPECT_THROW(ModifiedOf(Folder / "missing.png"), EOSError);
-}
-
-TEST(LocalDateTimeTest, CountsDaysFrom1899WithTheTimeOfDayAsFraction)
-{
-    const TZone zone("UTC0");
-    EXPECT_EQ(LocalDateTime(0, 0), 25569.0);
-    EXPECT_EQ(LocalDateTime(1137321000, 0), 38732.4375);
-    EXPECT_DOUBLE_EQ(LocalDateTime(1137321000, 500'000'000), 38732.4375 + 0.5 / 86400);
-    EXPECT_EQ(LocalDateTime(-2209161600, 0), 0.0);       // 1899-12-30 00:00
-    EXPECT_EQ(LocalDateTime(-2209226400, 0), -1.25);     // 1899-12-29 06:00
 }
 
 TEST_F(CollectionFixture, FileSizeIsMinusOneWithoutAFileAndZeroForAFolder)

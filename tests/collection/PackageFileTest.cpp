@@ -138,6 +138,29 @@ TEST_F(PackageFileTest, AnyLineEndIsRead)
     }
 }
 
+// A hand-edited or foreign file: a time outside 1283 to 2516 keeps its entry
+// without a time; a byte-order mark before the first collection is no part
+// of its header.
+TEST_F(PackageFileTest, ForeignTimesAndAByteOrderMarkLoseNothing)
+{
+    const struct {
+        std::string Text;
+        const char* Read;
+    } cases[] = {
+        {"*A\r\na|1|2|3|4|9223372036854775807|\r\nb|5|6|7|8|-9223372036854775808|\r\n",
+         "[A] a,1,2,3,4,0; b,5,6,7,8,0;"},
+        {"*A\r\na|1|2|3|4|30000000000000000|\r\n", "[A] a,1,2,3,4,0;"},
+        {"\xEF\xBB\xBF*A\r\na|1|2|3|4|0|\r\n*B\r\n", "[A] a,1,2,3,4,0;[B]"},
+        {"\xEF\xBB\xBF", ""},
+    };
+    for (const auto& c : cases) {
+        TCollectionList list;
+        list.ReadText(c.Text);
+        EXPECT_EQ(Describe(list), c.Read) << c.Text;
+        EXPECT_FALSE(list.LastRead().Damaged()) << c.Text;
+    }
+}
+
 struct TStampCase {
     const char* Field;
     double Modified;
@@ -163,10 +186,16 @@ TEST(StampTest, SixthFieldFormsReadAndAreWrittenAsIntegers)
         AppendEntryLine(line, Entry("a", 1, 2, 3, 4, modified));
         EXPECT_EQ(line, "a|1|2|3|4|" + std::string(c.Written) + "|\r\n") << c.Field;
     }
-    // Not numbers, or times the file cannot keep (after 2516).
-    for (const char* field : {"", "+5", "1.5.3", "inf", "nan", "0x10", "1e", " 1", "1 ", "3e15", "1e400", "-3e15"}) {
+    // Not numbers.
+    for (const char* field : {"", "+5", "1.5.3", "inf", "nan", "0x10", "1e", " 1", "1 "}) {
         double modified = -7;
         EXPECT_FALSE(ParseStamp(field, modified)) << field;
+    }
+    // Numbers, but no times the file can keep (before 1283, after 2516): no time.
+    for (const char* field : {"3e15", "-3e15", "1e400", "9223372036854775807", "-9223372036854775808"}) {
+        double modified = -7;
+        EXPECT_TRUE(ParseStamp(field, modified)) << field;
+        EXPECT_EQ(modified, 0.0) << field;
     }
     // A time out of that range is written as no time.
     for (double modified : {1e9, -1e9, std::nan("")})

@@ -2,6 +2,8 @@
 // what is stored, when the timer runs and what the countdown says.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/uWallpaperRotation.h"
 #include "platform/fake/uFakePlatform.h"
 #include "platform/fake/uFakeTimer.h"
@@ -183,6 +185,25 @@ TEST_F(WallpaperRotationTest, TheTimerFollowsTheOptionsAndEachTickRestartsTheCou
     EXPECT_EQ(TWallpaperRotation::FormatRemainingTime(Rotation.RemainingSeconds()), "0 sec");
 }
 
+// Intervals longer than a timer runs (24.8 days) are capped, not wrapped:
+// 4294968 seconds once gave a change every 0.7 s.
+TEST_F(WallpaperRotationTest, LongFrequenciesAreCappedToTheLongestTimer)
+{
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {
+        {2147483, 2147483000u},     {2147484, MaxTimerInterval}, {4294968, MaxTimerInterval},
+        {1194 * 3600, MaxTimerInterval}, {INT32_MAX, MaxTimerInterval}, {-5, 0u},
+    };
+    for (const auto& [seconds, interval] : cases) {
+        Options.SetChangeFrequency(seconds);
+        Rotation.SetUpRotationTimer();
+        EXPECT_EQ(Timer.Interval(), interval) << seconds;
+    }
+    EXPECT_EQ(Rotation.RemainingSeconds(), 0u);  // -5: no interval, no countdown
+    Options.SetChangeFrequency(4294968);
+    Rotation.SetUpRotationTimer();
+    EXPECT_EQ(Rotation.RemainingSeconds(), MaxTimerInterval / 1000);
+}
+
 TEST(RemainingTimeTextTest, ChoosesItsFormByHoursMinutesAndSeconds)
 {
     const std::pair<std::uint32_t, const char*> cases[] = {
@@ -218,6 +239,26 @@ TEST_F(WallpaperRotationTest, StartUpChangeOncePerDay)
     Options.SetChangeWallpaperOnStartup(false);
     Rotation.ChangeOnStartup();
     EXPECT_EQ(Sounds(), 2);
+}
+
+// Versions that counted the day a month off stored 46357 on both 31 December
+// 2026 and 1 January 2027, and 46784 (a day in 2028) on 1 March 2027. Such a
+// stored day blocks no change: the first start replaces it with the real one.
+TEST_F(WallpaperRotationTest, ADayStoredByTheMonthOffCountBlocksNoChange)
+{
+    Options.SetChangeWallpaperOnStartup(true);
+    Options.SetOnlyOncePerDay(true);
+    struct TCase {
+        double Stored, Now;
+    };
+    for (const TCase& c : {TCase{46357, 46388.3}, TCase{46784, 46448.6}}) {
+        Options.SetChangeOnStartupDate(c.Stored);
+        Fake.System.NowValue = c.Now;
+        const int sounds = Sounds();
+        Rotation.ChangeOnStartup();
+        EXPECT_EQ(Sounds(), sounds + 1) << c.Stored;
+        EXPECT_EQ(Options.ChangeOnStartupDate(), std::floor(c.Now));
+    }
 }
 
 TEST_F(WallpaperRotationTest, RedrawFitsTheSamePictureAgainUnlessTheDesktopWasCleared)

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/ReferenceResampler.h"
@@ -117,6 +124,49 @@ TEST(RowResampler, MisuseIsRefusedAndLeavesTheBitmap)
     EXPECT_THROW(TRowResampler(5, 70000, 5, 5, TResampleFilter::Box), EResampleError);
     EXPECT_THROW(TRowResampler(5, 5, 65535, 65535, TResampleFilter::Box), EResampleError);
     EXPECT_THROW(TRowResampler(5, 5, 5, 5, TResampleFilter::Box, -2), EResampleError);
+}
+
+// Runs job on a thread of its own; a job still running after a deadline is
+// stuck (the worst case here takes a few seconds), and the program ends with
+// a message rather than hanging the test run.
+void EndsWithin(std::chrono::seconds deadline, const std::string& what, const std::function<void()>& job)
+{
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread runner([&] {
+        job();
+        std::lock_guard guard(lock);
+        done = true;
+        ended.notify_one();
+    });
+    std::unique_lock guard(lock);
+    if (!ended.wait_for(guard, deadline, [&] { return done; })) {
+        std::fprintf(stderr, "stuck: %s\n", what.c_str());
+        std::abort();
+    }
+    guard.unlock();
+    runner.join();
+}
+
+// A fast producer fills the ring while the worker filters: every state of
+// the ring (how full it is when either side looks, where the rows wrap)
+// must let one side go on. Wide sources make a ring of few rows; heights
+// and batches move the wrap-around against the worker's blocks.
+TEST(RowResampler, NeitherSideWaitsForEverWhateverTheRingHolds)
+{
+    for (int width : {11200, 13000, 16384, 21846})
+        for (int height : {97, 260})
+            for (int batch : {1, 5, 16, 23}) {
+                const TBitmap source = SyntheticPhoto(width, height, static_cast<std::uint32_t>(batch));
+                const std::string what = std::to_string(width) + "x" + std::to_string(height) + " in batches of " +
+                                         std::to_string(batch);
+                for (int round = 0; round < 4; ++round)
+                    EndsWithin(std::chrono::seconds(120), what, [&] {
+                        const TBitmap result = Streamed(source, 40, 7, TResampleFilter::Box, {batch, round % 2 == 1, 0});
+                        EXPECT_EQ(result.Width(), 40) << what;
+                    });
+            }
 }
 
 // A producer that gives up half way (its decoder raised) destroys the

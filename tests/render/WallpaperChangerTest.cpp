@@ -6,8 +6,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/fake/uFakePlatform.h"
 #include "platform/uFd.h"
@@ -305,6 +307,35 @@ TEST(BmpWriterTest, AnEmptyBitmapIsAFileOfNoBytesAndAReplacementLeavesNoTemporar
     SaveBitmapToFile(bitmap, file);
     EXPECT_EQ(std::filesystem::file_size(file), BmpHeaderSize + 2 * 12u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+// Row padding goes out as zeros whatever the bitmap's memory holds there
+// (decoders write pixels only), so a picture always gives the same file and
+// no leftover memory leaves the process.
+TEST(BmpWriterTest, RowPaddingIsWrittenAsZeros)
+{
+    TTempFolder folder;
+    const std::string file = folder / "out.bmp";
+    for (int width : {1, 2, 3, 5, 37}) {
+        TBitmap bitmap;
+        bitmap.SetSizeUninitialized(width, 3);
+        for (int y = 0; y < 3; ++y) {
+            std::memset(bitmap.Scanline(y), 0xAB, bitmap.Stride());  // what the memory held before
+            std::memset(bitmap.Scanline(y), 0x40 + y, 3 * static_cast<std::size_t>(width));
+        }
+        SaveBitmapToFile(bitmap, file);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), BmpHeaderSize + 3 * bitmap.Stride()) << width;
+        for (int row = 0; row < 3; ++row) {
+            const std::size_t at = BmpHeaderSize + static_cast<std::size_t>(row) * bitmap.Stride();
+            const std::size_t pixels = 3 * static_cast<std::size_t>(width);
+            const int y = 2 - row;  // bottom-up
+            EXPECT_EQ(bytes[at + pixels - 1], static_cast<char>(0x40 + y)) << width;
+            for (std::size_t i = pixels; i < bitmap.Stride(); ++i)
+                EXPECT_EQ(bytes[at + i], 0) << "width " << width << " row " << row << " byte " << i;
+        }
+    }
 }
 
 }  // namespace

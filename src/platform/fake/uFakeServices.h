@@ -10,6 +10,7 @@
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
 #include "platform/uShellInfo.h"
+#include "platform/uSoundPlayer.h"
 #include "platform/uSystemInfo.h"
 
 namespace qr {

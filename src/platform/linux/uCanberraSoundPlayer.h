@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/uShellInfo.h"
+#include "platform/uSoundPlayer.h"
 
 struct ca_context;
 

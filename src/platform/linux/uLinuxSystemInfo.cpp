@@ -6,6 +6,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/uLocalTime.h"
+
 namespace qr {
 
 std::string TLinuxSystemInfo::ExecutablePath()
@@ -32,20 +34,7 @@ double TLinuxSystemInfo::Now()
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    // Days from 1899-12-30 to the local civil date, by the proleptic Gregorian
-    // calendar (days_from_civil), then the local time of day as a fraction.
-    const int y = local.tm_year + 1900 - (local.tm_mon < 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int mp = (local.tm_mon + 9) % 12;
-    const int doy = (153 * mp + 2) / 5 + local.tm_mday - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long long daysSince1970 = static_cast<long long>(era) * 146097 + doe - 719468;
-    constexpr long long DaysFrom1899To1970 = 25569;
-    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
-    return static_cast<double>(daysSince1970 + DaysFrom1899To1970) + seconds / 86400.0;
+    return LocalDateTime(now.tv_sec, now.tv_nsec);
 }
 
 int TLinuxSystemInfo::Random(int range)

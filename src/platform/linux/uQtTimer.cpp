@@ -1,7 +1,6 @@
 #include "platform/linux/uQtTimer.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "platform/uApplicationEvents.h"
 
@@ -32,8 +31,7 @@ void TQtTimer::SetEnabled(bool enabled)
 
 void TQtTimer::Apply()
 {
-    // Qt counts in a signed int: longer intervals (over 24.8 days) are capped there.
-    FTimer.setInterval(static_cast<int>(std::min<std::uint32_t>(FInterval, INT_MAX)));
+    FTimer.setInterval(static_cast<int>(std::min(FInterval, MaxTimerInterval)));
     if (FEnabled && FInterval > 0)
         FTimer.start();  // (re)starts a full interval
     else

@@ -73,6 +73,20 @@ void OnProgress(j_common_ptr info)
         FailWith(info, -1, "too many progressive scans");
 }
 
+// What libjpeg allocates to hold every coefficient of a file of several
+// scans: each component's blocks, rounded up to whole sampling units.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct& info)
+{
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& c = info.comp_info[i];
+        const auto roundUp = [](std::uint64_t n, int multiple) { return (n + multiple - 1) / multiple * multiple; };
+        bytes += roundUp(c.width_in_blocks, c.h_samp_factor) * roundUp(c.height_in_blocks, c.v_samp_factor) *
+                 sizeof(JBLOCK);
+    }
+    return bytes;
+}
+
 bool IsUnsupported(int code)
 {
     switch (code) {
@@ -339,6 +353,24 @@ void TJpegFormat::DecodeScaled(const TImageSource& source, const TResamplePlanne
             throw EImageDamaged(Name(), s.Consumed(), "too little data for a progressive picture of this size");
     }
 
+    // Decided before libjpeg allocates anything for the picture: whether the
+    // rows are resampled on the way decides what the decode holds.
+    const int width = static_cast<int>(info.image_width);
+    const int height = static_cast<int>(info.image_height);
+    const auto size = planner ? planner(width, height) : std::nullopt;
+
+    // A file of several scans is decoded through coefficient buffers of the
+    // whole picture (2 bytes a sample: more than the picture itself for every
+    // sampling but grey). Those and the decoded picture, unless it is
+    // resampled on the way, stay within what the largest picture may take.
+    if (info.progressive_mode || info.comps_in_scan < info.num_components) {
+        std::uint64_t bytes = CoefficientBytes(info);
+        if (!size)
+            bytes += 3 * std::uint64_t{info.image_width} * info.image_height;
+        if (bytes > MaxDecodeBytes)
+            throw EImageTooLarge(Name(), width, height, bytes);
+    }
+
     if (!GuardedStart(s))
         s.Raise(Name());
     if (info.output_width != (info.image_width + denom - 1) / denom ||
@@ -348,9 +380,6 @@ void TJpegFormat::DecodeScaled(const TImageSource& source, const TResamplePlanne
     if (cmyk)
         cmykRow = std::make_unique<JSAMPLE[]>(static_cast<std::size_t>(info.output_width) * 4);
 
-    const int width = static_cast<int>(info.output_width);
-    const int height = static_cast<int>(info.output_height);
-    const auto size = planner ? planner(width, height) : std::nullopt;
     if (!size) {
         PrepareBitmap(out, Name(), width, height);
         TBitmapTarget target(out);

@@ -1,13 +1,12 @@
 #include "render/formats/uPaintShopProFormat.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "render/formats/uByteReader.h"
+#include "render/formats/uInflate.h"
 #include "render/formats/uPalette.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
@@ -230,25 +229,6 @@ void UnpackRle(TByteReader& in, std::uint8_t* dst, std::size_t size)
     }
 }
 
-void Inflate(TBytes src, std::uint8_t* dst, std::size_t size, std::string_view format, std::size_t at)
-{
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw EImageDamaged(format, at, "cannot start inflating");
-    struct TEnd {
-        z_stream* Stream;
-        ~TEnd() { inflateEnd(Stream); }
-    } end{&zs};
-    zs.next_in = const_cast<Bytef*>(src.data());
-    zs.avail_in = static_cast<uInt>(src.size());
-    zs.next_out = dst;
-    zs.avail_out = static_cast<uInt>(size);
-    const int rc = inflate(&zs, Z_FINISH);
-    if (zs.avail_out != 0)
-        throw EImageDamaged(format, at + zs.total_in,
-                            rc == Z_DATA_ERROR || rc == Z_NEED_DICT ? "LZ77 data is corrupt" : "LZ77 data cut off");
-}
-
 // Channel block: initial data of compressed length, uncompressed length,
 // bitmap type and channel type; the coded samples follow it. Rows are read
 // padded to four bytes when the uncompressed length says so, packed otherwise.
@@ -281,7 +261,7 @@ TPlane TPspFile::DecodeChannel(const TBlock& block, const TRaster& raster, int b
         rle.Seek(dataAt);
         UnpackRle(rle, plane.Bytes.data(), plane.Bytes.size());
     } else if (raster.Compression == KCompressLz77) {
-        Inflate(coded, plane.Bytes.data(), plane.Bytes.size(), FFormat, dataAt);
+        InflateExactly(coded, plane.Bytes, FFormat, dataAt);
     } else {
         std::memcpy(plane.Bytes.data(), coded.data(), plane.Bytes.size());
     }

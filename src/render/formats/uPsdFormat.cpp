@@ -1,15 +1,13 @@
 #include "render/formats/uPsdFormat.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/formats/uByteReader.h"
+#include "render/formats/uInflate.h"
 #include "render/formats/uPackBits.h"
 #include "render/formats/uPixels.h"
 #include "render/uImageErrors.h"
@@ -156,27 +154,10 @@ void PutLab(std::uint8_t* p, std::uint8_t l8, std::uint8_t a8, std::uint8_t b8)
 std::vector<std::uint8_t> InflatePlanes(TByteReader& reader, std::size_t total, std::size_t rowBytes, int depth,
                                         bool predicted)
 {
+    const std::uint64_t at = reader.Offset();
     const TBytes packed = reader.Take(reader.Remaining());
     std::vector<std::uint8_t> buffer(total);
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        reader.Fail("cannot start inflating the image data");
-    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&stream, inflateEnd);
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(std::min<std::size_t>(packed.size(), UINT32_MAX));
-    stream.next_out = buffer.data();
-    std::size_t produced = 0;
-    while (produced < total) {
-        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(total - produced, UINT32_MAX));
-        const int rc = inflate(&stream, Z_NO_FLUSH);
-        produced = static_cast<std::size_t>(stream.next_out - buffer.data());
-        if (rc == Z_STREAM_END && produced < total)
-            reader.Fail("compressed image data ends early", reader.Size());
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-            reader.Fail("compressed image data is corrupt", reader.Size() - packed.size() + stream.total_in);
-        if (rc == Z_BUF_ERROR && produced < total)
-            reader.Fail("compressed image data cut off", reader.Size());
-    }
+    InflateExactly(packed, buffer, reader.Format(), at);
     if (predicted) {
         for (std::size_t row = 0; row < total; row += rowBytes) {
             std::uint8_t* p = buffer.data() + row;

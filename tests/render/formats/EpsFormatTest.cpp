@@ -24,16 +24,7 @@ class EpsFixture : public ::testing::TestWithParam<TEpsCase> {};
 TEST_P(EpsFixture, DecodesThePreviewAndReadsItsHeader)
 {
     const TEpsCase& c = GetParam();
-    const TFile data = ReadFixture("eps", c.File);
-    EXPECT_TRUE(Eps.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "eps");
-
-    TImageProperties props;
-    ASSERT_TRUE(Eps.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPixels(DecodeBytes(Eps, data), c.Pixel);
+    ExpectPixels(DecodeKnownFixture(Eps, "eps", c.File, c.BitsPerPixel), c.Pixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(

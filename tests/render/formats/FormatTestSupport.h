@@ -230,6 +230,25 @@ inline TBitmap DecodeBytes(const TImageFormat& format, const TFile& bytes, const
     return bitmap;
 }
 
+// The check every raster format's fixtures share: the format claims the
+// fixture, content identification names its key, and the header (its first
+// headerBytes alone, when given) tells the test pattern's size and the
+// fixture's bits per pixel. Returns the decoded picture for the caller's
+// pixel checks.
+inline TBitmap DecodeKnownFixture(const TImageFormat& format, const std::string& key, const std::string& file,
+                                  int bitsPerPixel, std::size_t headerBytes = 0)
+{
+    const TFile data = ReadFixture(key, file);
+    EXPECT_TRUE(format.CanLoad(data)) << file;
+    EXPECT_EQ(IdentifiedKey(data), key) << file;
+    TImageProperties props;
+    EXPECT_TRUE(format.ReadImageProperties(headerBytes ? Cut(data, headerBytes) : data, props)) << file;
+    EXPECT_EQ(props.Width, PatternWidth) << file;
+    EXPECT_EQ(props.Height, PatternHeight) << file;
+    EXPECT_EQ(props.BitsPerPixel, bitsPerPixel) << file;
+    return DecodeBytes(format, data, file);
+}
+
 struct TPixelCheck {
     int X;
     int Y;

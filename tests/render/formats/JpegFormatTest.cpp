@@ -176,6 +176,39 @@ TEST(Jpeg, ProgressiveFrameTooBigForItsDataIsRefusedBeforeItsBuffers)
     }
 }
 
+// 16384 x 16384 is the largest picture allowed, but as a progressive file of
+// full-size colour its coefficients alone take 1.5 GB. Neither decoding it
+// whole nor fitting it on the way may take more than the largest bitmap.
+TEST(Jpeg, ProgressiveCoefficientsStayWithinTheDecodeLimit)
+{
+    TFile data = ReadFixture("jpeg", "progressive.jpg");
+    const std::size_t sof = FindMarker(data, 0xC2);
+    ASSERT_NE(sof, std::string::npos);
+    Put16(data, sof + 5, 16384);
+    Put16(data, sof + 7, 16384);
+    ASSERT_EQ(data[sof + 11], 0x22);  // the brightness's sampling: made full size, as the colours'
+    data[sof + 11] = 0x11;
+    data.resize(data.size() + 2 * 1024 * 1024);  // enough bytes to pass for such a picture
+    const TImageSource source{data, "huge.jpg"};
+    const auto fit = [](int, int) { return std::optional<TScreenSize>(TScreenSize{1920, 1080}); };
+    for (bool resampled : {false, true}) {
+        TBitmap out;
+        try {
+            if (resampled)
+                Jpeg.DecodeResampled(source, fit, out);
+            else
+                Jpeg.Decode(source, out);
+            FAIL() << "decoded";
+        } catch (const EImageTooLarge& e) {
+            // The coefficients, and the whole picture when it is not resampled.
+            const std::string needs = resampled ? "needs 1536 MB" : "needs 2304 MB";
+            EXPECT_NE(std::string(e.what()).find("16384 x 16384 pixels " + needs + " to decode"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(out.Empty());
+    }
+}
+
 TEST(Jpeg, EndlessProgressiveScansAreRefused)
 {
     // The last refinement scan repeated hundreds of times: harmless to the

@@ -44,15 +44,7 @@ class PcxFixture : public ::testing::TestWithParam<TPcxCase> {};
 TEST_P(PcxFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TPcxCase& c = GetParam();
-    const TFile data = ReadFixture("pcx", c.File);
-    EXPECT_TRUE(Pcx.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "pcx");
-    TImageProperties props;
-    ASSERT_TRUE(Pcx.ReadImageProperties(Cut(data, 128), props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPixels(DecodeBytes(Pcx, data), c.Expected);
+    ExpectPixels(DecodeKnownFixture(Pcx, "pcx", c.File, c.BitsPerPixel, 128), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PcxFixture,

@@ -38,16 +38,7 @@ class PngFixture : public ::testing::TestWithParam<TPngCase> {};
 TEST_P(PngFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TPngCase& c = GetParam();
-    const TFile data = ReadFixture("png", c.File);
-    EXPECT_TRUE(Png.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "png");
-
-    TImageProperties props;
-    ASSERT_TRUE(Png.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPixels(DecodeBytes(Png, data), c.Pixel);
+    ExpectPixels(DecodeKnownFixture(Png, "png", c.File, c.BitsPerPixel), c.Pixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(

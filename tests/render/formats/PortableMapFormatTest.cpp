@@ -26,17 +26,7 @@ class PortableMapFixture : public ::testing::TestWithParam<TPnmCase> {};
 TEST_P(PortableMapFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TPnmCase& c = GetParam();
-    const TFile data = ReadFixture("pnm", c.File);
-    EXPECT_TRUE(Pnm.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "pnm");
-
-    TImageProperties props;
-    ASSERT_TRUE(Pnm.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-
-    const TBitmap bitmap = DecodeBytes(Pnm, data);
+    const TBitmap bitmap = DecodeKnownFixture(Pnm, "pnm", c.File, c.BitsPerPixel);
     if (c.Picture == TPnmCase::Bits) {
         ASSERT_EQ(bitmap.Width(), PatternWidth);
         for (int y = 0; y < PatternHeight; ++y)

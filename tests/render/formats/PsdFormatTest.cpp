@@ -33,16 +33,7 @@ class PsdFixture : public ::testing::TestWithParam<TPsdCase> {};
 TEST_P(PsdFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TPsdCase& c = GetParam();
-    const TFile data = ReadFixture("psd", c.File);
-    EXPECT_TRUE(Psd.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "psd");
-
-    TImageProperties props;
-    ASSERT_TRUE(Psd.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPixels(DecodeBytes(Psd, data), c.Expect, c.Tolerance);
+    ExpectPixels(DecodeKnownFixture(Psd, "psd", c.File, c.BitsPerPixel), c.Expect, c.Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(

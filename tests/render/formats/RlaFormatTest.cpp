@@ -23,16 +23,7 @@ class RlaFixture : public ::testing::TestWithParam<TRlaCase> {};
 TEST_P(RlaFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TRlaCase& c = GetParam();
-    const TFile data = ReadFixture("rla", c.File);
-    EXPECT_TRUE(Rla.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "rla");
-
-    TImageProperties props;
-    ASSERT_TRUE(Rla.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPicture(DecodeBytes(Rla, data), c.Picture);
+    ExpectPicture(DecodeKnownFixture(Rla, "rla", c.File, c.BitsPerPixel), c.Picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RlaFixture,

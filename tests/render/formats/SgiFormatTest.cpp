@@ -23,16 +23,7 @@ class SgiFixture : public ::testing::TestWithParam<TSgiCase> {};
 TEST_P(SgiFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TSgiCase& c = GetParam();
-    const TFile data = ReadFixture("sgi", c.File);
-    EXPECT_TRUE(Sgi.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "sgi");
-
-    TImageProperties props;
-    ASSERT_TRUE(Sgi.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPicture(DecodeBytes(Sgi, data), c.Picture);
+    ExpectPicture(DecodeKnownFixture(Sgi, "sgi", c.File, c.BitsPerPixel), c.Picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SgiFixture,

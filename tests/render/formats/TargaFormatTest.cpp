@@ -31,15 +31,7 @@ class TargaFixture : public ::testing::TestWithParam<TTargaCase> {};
 TEST_P(TargaFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TTargaCase& c = GetParam();
-    const TFile data = ReadFixture("tga", c.File);
-    EXPECT_TRUE(Targa.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "tga");
-    TImageProperties props;
-    ASSERT_TRUE(Targa.ReadImageProperties(Cut(data, 18), props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPixels(DecodeBytes(Targa, data), c.Expected, c.Tolerance);
+    ExpectPixels(DecodeKnownFixture(Targa, "tga", c.File, c.BitsPerPixel, 18), c.Expected, c.Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(

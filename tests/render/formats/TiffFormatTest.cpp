@@ -36,16 +36,7 @@ class TiffFixture : public ::testing::TestWithParam<TTiffCase> {};
 TEST_P(TiffFixture, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TTiffCase& c = GetParam();
-    const TFile data = ReadFixture("tiff", c.File);
-    EXPECT_TRUE(Tiff.CanLoad(data));
-    EXPECT_EQ(IdentifiedKey(data), "tiff");
-
-    TImageProperties props;
-    ASSERT_TRUE(Tiff.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, PatternWidth);
-    EXPECT_EQ(props.Height, PatternHeight);
-    EXPECT_EQ(props.BitsPerPixel, c.BitsPerPixel);
-    ExpectPixels(DecodeBytes(Tiff, data), c.Pixel, c.Tolerance);
+    ExpectPixels(DecodeKnownFixture(Tiff, "tiff", c.File, c.BitsPerPixel), c.Pixel, c.Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
