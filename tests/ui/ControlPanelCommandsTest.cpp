@@ -209,16 +209,13 @@ TEST_F(ControlPanelCommands, EnableRulesFollowTheWindowWhenIdle)
 {
     auto w = Create();
     w->UpdateActions();
-    // No focused row (the list is not there): Remove, Set Wallpaper and the moves are off.
-    for (const char* name : {"actRemove", "actSetWallpaper", "actMoveUp", "actMoveDown", "actRemoveAllImages"})
+    // The first start's collection is empty: no focused row, so Remove, Set
+    // Wallpaper and the moves are off, and Next, Previous and Remove All too.
+    for (const char* name : {"actRemove", "actSetWallpaper", "actMoveUp", "actMoveDown", "actRemoveAllImages",
+                             "actNextWallpaper", "actPreviousWallpaper"})
         EXPECT_FALSE(w->Action(name)->isEnabled()) << name;
     for (const char* name : {"actAdd", "actExit", "actHelp", "actFindActive", "actClearDesktop"})
         EXPECT_TRUE(w->Action(name)->isEnabled()) << name;
-    // Without a current collection Next and Previous keep their state.
-    w->Action("actNextWallpaper")->setEnabled(false);
-    w->UpdateActions();
-    EXPECT_FALSE(w->Action("actNextWallpaper")->isEnabled());
-    EXPECT_TRUE(w->Action("actPreviousWallpaper")->isEnabled());
 
     // A change of a setting the rules read shows after the window has been idle once.
     TControlPanelOptions().SetPreviewPaneTitle(false);

@@ -355,8 +355,9 @@ void TJpegFormat::DecodeScaled(const TImageSource& source, const TResamplePlanne
 
     // Decided before libjpeg allocates anything for the picture: whether the
     // rows are resampled on the way decides what the decode holds.
-    const int width = static_cast<int>(info.image_width);
-    const int height = static_cast<int>(info.image_height);
+    // The output size as libjpeg's scaling rounds it (checked after the start).
+    const int width = static_cast<int>((info.image_width + denom - 1) / denom);
+    const int height = static_cast<int>((info.image_height + denom - 1) / denom);
     const auto size = planner ? planner(width, height) : std::nullopt;
 
     // A file of several scans is decoded through coefficient buffers of the
@@ -366,9 +367,9 @@ void TJpegFormat::DecodeScaled(const TImageSource& source, const TResamplePlanne
     if (info.progressive_mode || info.comps_in_scan < info.num_components) {
         std::uint64_t bytes = CoefficientBytes(info);
         if (!size)
-            bytes += 3 * std::uint64_t{info.image_width} * info.image_height;
+            bytes += 3 * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
         if (bytes > MaxDecodeBytes)
-            throw EImageTooLarge(Name(), width, height, bytes);
+            throw EImageTooLarge(Name(), static_cast<int>(info.image_width), static_cast<int>(info.image_height), bytes);
     }
 
     if (!GuardedStart(s))
