@@ -12,12 +12,15 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QPointer>
 #include <algorithm>
+#include <iostream>
 
 #include "collection/uCollectionList.h"
 #include "core/uCurrentCollection.h"
 #include "core/uWallpaperRotation.h"
 #include "platform/uApplicationEvents.h"
+#include "platform/uFailureNotes.h"
 #include "render/uPreviewThread.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
@@ -128,6 +131,18 @@ void TfrmControlPanel::BuildListWidgets()
     FStatusNote->setAccessibleName(QStringLiteral("Files not added"));
     FStatusNote->setTextFormat(Qt::PlainText);
     stbMain->addWidget(FStatusNote, 1);
+    // Failures nothing else shows (a wallpaper or package that cannot be
+    // written) are told in the status bar too, on the window's thread.
+    SetFailureSink([note = QPointer<QLabel>(FStatusNote)](const std::string& text) {
+        std::cerr << "quindle: " << text << "\n";
+        QMetaObject::invokeMethod(qApp, [note, message = QString::fromStdString(text)] {
+            if (note) {
+                note->setText(message);
+                note->setToolTip(message);
+                note->setAccessibleDescription(message);
+            }
+        }, Qt::QueuedConnection);
+    });
 
     pumWallpapers = new QMenu(this);
     pumWallpapers->setObjectName(QStringLiteral("pumWallpapers"));
@@ -191,6 +206,7 @@ void TfrmControlPanel::ShowListPart()
 
 void TfrmControlPanel::DestroyListPart()
 {
+    SetFailureSink({});
     if (FPreviewThread)
         FPreviewThread->Stop();
     SaveListColumns();

@@ -6,9 +6,12 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QLabel>
 #include <fstream>
+#include <thread>
 
 #include "uControlPanelFixture.h"
+#include "platform/uFailureNotes.h"
 #include "ui/uPreviewPane.h"
 #include "ui/uScreenCursor.h"
 
@@ -73,6 +76,19 @@ TEST_F(ListTest, AnEmptyCollectionShowsNoRowsNoFocusAndHiddenPanels)
     EXPECT_EQ(Total(), "Total: 0");
     EXPECT_FALSE(Window->CanRemoveAll());
     EXPECT_EQ(Window->CurrentEntryCount(), 0);
+}
+
+TEST_F(ListTest, FailuresNothingElseShowsReachTheStatusBarFromAnyThread)
+{
+    Open({});
+    Show();
+    std::thread([] { ReportFailure("Quindle.bmp cannot be written: No space left on device"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Child<QLabel>("stbMainNote")->text(),
+              QStringLiteral("Quindle.bmp cannot be written: No space left on device"));
+    // Once the window is gone the texts go to standard error again.
+    Window.reset();
+    ReportFailure("after the window");
 }
 
 TEST_F(ListTest, RowsShowTheirTextsColoursAndTheFirstRowTakesTheFocus)
