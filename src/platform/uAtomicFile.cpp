@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,19 +202,25 @@ std::string KeepAsideUnderDatedName(const std::string& fileName, std::string_vie
 int RemoveLeftoverTemporaries(const std::string& fileName)
 {
     const fs::path target = Resolve(fileName);
-    const fs::path folder = Folder(target);
-    const std::string prefix = TempPrefix(target);
+    return RemoveUnlockedLeftovers(Folder(target).string() + "/", TempPrefix(target), TempLetters);
+}
+
+int RemoveUnlockedLeftovers(const std::string& folder, std::string_view prefix, std::size_t letters)
+{
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return 0;
     int removed = 0;
     while (const dirent* item = ::readdir(dir)) {
         const std::string_view name = item->d_name;
-        if (name.size() != prefix.size() + TempLetters || !name.starts_with(prefix))
+        if (name.size() != prefix.size() + letters || !name.starts_with(prefix))
             continue;
-        const fs::path path = folder / name;
+        const std::string path = folder + std::string(name);
+        TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+        // A write in progress holds its file locked; one that was killed does not.
+        if (fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -39,4 +39,9 @@ std::string KeepAsideUnderDatedName(const std::string& fileName, std::string_vie
 // process writes fileName. Returns how many were removed.
 int RemoveLeftoverTemporaries(const std::string& fileName);
 
+// Removes the regular files of this user in folder (ending in a separator)
+// named prefix followed by letters characters, except those a write in
+// progress holds locked: what killed writes left behind. Returns how many.
+int RemoveUnlockedLeftovers(const std::string& folder, std::string_view prefix, std::size_t letters);
+
 }  // namespace qr

@@ -1,6 +1,7 @@
 #include "platform/uText.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace qr {
 
@@ -42,6 +43,22 @@ std::string Trim(std::string_view text)
     while (end > begin && blank(text[end - 1]))
         --end;
     return std::string(text.substr(begin, end - begin));
+}
+
+std::optional<std::array<std::uint8_t, 3>> ParseRgbText(std::string_view text)
+{
+    std::istringstream in{std::string(text)};
+    std::array<std::uint8_t, 3> rgb{};
+    for (std::uint8_t& part : rgb) {
+        int value = 0;
+        if (!(in >> value) || value < 0 || value > 255)
+            return std::nullopt;
+        part = static_cast<std::uint8_t>(value);
+    }
+    std::string rest;
+    if (in >> rest)
+        return std::nullopt;
+    return rgb;
 }
 
 }  // namespace qr

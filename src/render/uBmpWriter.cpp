@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/uAtomicFile.h"
 #include "platform/uFd.h"
 
 namespace qr {
@@ -89,24 +90,7 @@ std::string FolderOf(const std::string& fileName)
 
 int RemoveLeftoverBitmapTemporaries(const std::string& folder)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return 0;
-    int removed = 0;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string_view name = item->d_name;
-        if (name.size() != TemporaryPrefix.size() + 6 || !name.starts_with(TemporaryPrefix))
-            continue;
-        const std::string path = folder + std::string(name);
-        TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        struct stat st {};
-        // A write in progress holds its file locked; one that was killed does not.
-        if (fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
-            ++removed;
-    }
-    ::closedir(dir);
-    return removed;
+    return RemoveUnlockedLeftovers(folder, TemporaryPrefix, 6);
 }
 
 EFileCreateError::EFileCreateError(const std::string& fileName, int errorNumber)

@@ -5,6 +5,7 @@
 
 #include "platform/uPlatform.h"
 #include "platform/uRegistry.h"
+#include "platform/uText.h"
 #include "render/uWallpaperChanger.h"
 
 namespace qr {
@@ -34,15 +35,10 @@ std::string DesktopColorText(std::int32_t color)
 
 std::optional<std::int32_t> ParseDesktopColorText(std::string_view text)
 {
-    std::istringstream in{std::string(text)};
-    int parts[3];
-    for (int& part : parts)
-        if (!(in >> part) || part < 0 || part > 255)
-            return std::nullopt;
-    std::string rest;
-    if (in >> rest)
+    const auto rgb = ParseRgbText(text);
+    if (!rgb)
         return std::nullopt;
-    return parts[0] | (parts[1] << 8) | (parts[2] << 16);
+    return (*rgb)[0] | ((*rgb)[1] << 8) | ((*rgb)[2] << 16);
 }
 
 std::int32_t CurrentDesktopColor()

@@ -19,15 +19,7 @@ protected:
     // Three one-colour pictures; the Control Panel shown at start unless a test says otherwise.
     void SetUp() override
     {
-        std::ofstream package(Desktop.ProgramFolder() + "/collect.qdl", std::ios::binary);
-        package << "*Three\r\n";
-        for (const auto& [name, colour] : Pictures) {
-            const std::string file = Desktop.ProgramFolder() + "/" + name + ".bmp";
-            Desktop.Shell("convert -size 64x48 xc:'" + std::string(colour) + "' BMP3:" + file);
-            package << file << "|9270|64|48|24|0|\r\n";
-        }
-        package.close();
-        Desktop.SetOption("FirstVer2Run", 0);
+        Desktop.WriteThreeColourPackage();
         Desktop.SetOption("MinimizeToSystemTray", 0);
     }
 
@@ -59,8 +51,7 @@ protected:
     std::string Shown() { return Desktop.RootPixel(100, 100); }
 
     TDesktop Desktop;
-    static constexpr std::pair<const char*, const char*> Pictures[] = {
-        {"red", "#FF0000"}, {"green", "#00FF00"}, {"blue", "#0000FF"}};
+    static constexpr const auto& Pictures = TDesktop::ThreeColours;
 };
 
 TEST_F(OptionsDialogTest, ThreeMinutesFromTheTrayMenuAreStoredAndTheRotationFollowsAtOnce)

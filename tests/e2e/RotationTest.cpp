@@ -16,15 +16,7 @@ protected:
     // file; the first-start steps are taken as done, so no samples join it.
     void SetUp() override
     {
-        std::ofstream package(Desktop.ProgramFolder() + "/collect.qdl", std::ios::binary);
-        package << "*Three\r\n";
-        for (const auto& [name, colour] : Pictures) {
-            const std::string file = Desktop.ProgramFolder() + "/" + name + ".bmp";
-            Desktop.Shell("convert -size 64x48 xc:'" + std::string(colour) + "' BMP3:" + file);
-            package << file << "|9270|64|48|24|0|\r\n";
-        }
-        package.close();
-        Desktop.SetOption("FirstVer2Run", 0);
+        Desktop.WriteThreeColourPackage();
         Desktop.SetOption("MinimizeToSystemTray", 1);  // nothing covers the root window
     }
 
@@ -32,14 +24,16 @@ protected:
     std::string Shown() { return Desktop.RootPixel(960, 540); }
 
     TDesktop Desktop;
-    static constexpr std::pair<const char*, const char*> Pictures[] = {
-        {"red", "#FF0000"}, {"green", "#00FF00"}, {"blue", "#0000FF"}};
+    static constexpr const auto& Pictures = TDesktop::ThreeColours;
 };
 
-TEST_F(RotationTest, AChangeEverySecondShowsThePicturesInListOrder)
+TEST_F(RotationTest, TimedChangesShowThePicturesInListOrder)
 {
-    Desktop.SetOption("ChangeFrequency", 1);
+    // Two seconds leave room for a slow look at the screen on a busy machine.
+    Desktop.SetOption("ChangeFrequency", 2);
     const pid_t pid = Desktop.Start();
+    // Looked at once the start is over and the splash is gone.
+    ASSERT_TRUE(Desktop.WaitServing());
     // The colours seen, each once per run of it.
     std::vector<std::string> seen;
     Desktop.WaitFor(
@@ -49,7 +43,7 @@ TEST_F(RotationTest, AChangeEverySecondShowsThePicturesInListOrder)
                 seen.push_back(colour);
             return seen.size() >= 5;
         },
-        30s);
+        45s);
     ASSERT_GE(seen.size(), 5u) << ::testing::PrintToString(seen);
     const std::vector<std::string> order{"#FF0000", "#00FF00", "#0000FF"};
     for (std::size_t i = 0; i < seen.size(); ++i)

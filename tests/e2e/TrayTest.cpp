@@ -40,15 +40,7 @@ protected:
     // only the tray icon at start; no timed changes.
     void SetUp() override
     {
-        std::ofstream package(Desktop.ProgramFolder() + "/collect.qdl", std::ios::binary);
-        package << "*Three\r\n";
-        for (const auto& [name, colour] : {std::pair{"red", "#FF0000"}, {"green", "#00FF00"}, {"blue", "#0000FF"}}) {
-            const std::string file = Desktop.ProgramFolder() + "/" + name + ".bmp";
-            Desktop.Shell("convert -size 64x48 xc:'" + std::string(colour) + "' BMP3:" + file);
-            package << file << "|9270|64|48|24|0|\r\n";
-        }
-        package.close();
-        Desktop.SetOption("FirstVer2Run", 0);
+        Desktop.WriteThreeColourPackage();
         Desktop.SetOption("MinimizeToSystemTray", 1);
         Desktop.SetOption("ChangeOnTimer", 0);
     }
@@ -93,6 +85,9 @@ protected:
                 return false;
             },
             20s);
+        // The icon shows from the first moments; its clicks count once the start is over.
+        if (at.first != -1 && !Desktop.WaitServing())
+            at = {-1, -1};
         return at;
     }
 

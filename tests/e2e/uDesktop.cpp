@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -311,6 +313,32 @@ std::pair<int, int> TDesktop::TrayIcon()
         },
         20s);
     return at;
+}
+
+bool TDesktop::WaitServing(std::chrono::milliseconds timeout)
+{
+    // A line no request decodes: it is answered once served, and does nothing.
+    const std::string socket = Root / "runtime/QuindleReri_OneInstance32.Default.socket";
+    const std::string seconds = std::to_string(std::max<long long>(1, timeout.count() / 1000));
+    int code = -1;
+    const std::string reply = Shell("python3 -c \"import socket; s = socket.socket(socket.AF_UNIX); s.settimeout(" +
+                                        seconds + "); s.connect('" + socket + "'); s.sendall(b'serving?\\n'); "
+                                        "print(s.recv(8).decode().strip())\"",
+                                    &code);
+    return code == 0 && reply.find("OK") != std::string::npos;
+}
+
+void TDesktop::WriteThreeColourPackage()
+{
+    std::ofstream package(ProgramFolder() + "/collect.qdl", std::ios::binary);
+    package << "*Three\r\n";
+    for (const auto& [name, colour] : ThreeColours) {
+        const std::string file = ProgramFolder() + "/" + name + ".bmp";
+        Shell("convert -size 64x48 xc:'" + std::string(colour) + "' BMP3:" + file);
+        package << file << "|9270|64|48|24|0|\r\n";
+    }
+    package.close();
+    SetOption("FirstVer2Run", 0);
 }
 
 }  // namespace qr::test

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uTempFolder.h"
@@ -82,6 +83,17 @@ private:
     std::vector<pid_t> FStarted;
 
 public:
+    // The red, green and blue pictures of WriteThreeColourPackage, by name and colour.
+    static constexpr std::pair<const char*, const char*> ThreeColours[] = {
+        {"red", "#FF0000"}, {"green", "#00FF00"}, {"blue", "#0000FF"}};
+    // One-colour 64 x 48 pictures of ThreeColours in the program folder, the
+    // only collection ("Three") of its package file; the first-start steps
+    // are taken as done, so no samples join it.
+    void WriteThreeColourPackage();
+    // Waits until the running copy answers a request: its start is over and
+    // its message loop runs (the tray icon's clicks are attached by then).
+    bool WaitServing(std::chrono::milliseconds timeout = 20s);
+
     // Starts any program on this desktop (its own process group, ended with
     // the rest); its process id.
     pid_t StartProgram(const std::vector<std::string>& argv) { return Spawn(argv); }

@@ -15,6 +15,7 @@
 #include "platform/linux/desktop/uSwayBackend.h"
 #include "platform/linux/desktop/uX11RootBackground.h"
 #include "platform/linux/desktop/uXfceBackend.h"
+#include "platform/uText.h"
 
 namespace qr {
 
@@ -37,16 +38,10 @@ std::optional<std::string> ReadText(IRegistryStore& store, std::string_view key,
 // "R G B", each 0 to 255, separated by blanks.
 std::optional<TRgb> ParseColour(const std::string& text)
 {
-    std::istringstream in(text);
-    int parts[3];
-    for (int& part : parts)
-        if (!(in >> part) || part < 0 || part > 255)
-            return std::nullopt;
-    std::string rest;
-    if (in >> rest)
+    const auto rgb = ParseRgbText(text);
+    if (!rgb)
         return std::nullopt;
-    return TRgb{static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]),
-                static_cast<std::uint8_t>(parts[2])};
+    return TRgb{(*rgb)[0], (*rgb)[1], (*rgb)[2]};
 }
 
 std::string Trimmed(const std::string& text)
