@@ -21,7 +21,7 @@ constexpr std::array<THelpPage, 12> Pages{{
     {10, "troubleshooting-other.html"},
 }};
 
-constexpr std::array<THelpPopup, 21> Popups{{
+constexpr std::array<THelpPopup, 22> Popups{{
     {552, "Starts Quindle Reri each time you log in to your desktop."},
     {553, "Starts Quindle Reri in the notification area, without opening the Control Panel."},
     {555, "What a double click on the tray icon does: open the Options dialog, open or close the Control Panel, "
@@ -43,6 +43,7 @@ constexpr std::array<THelpPopup, 21> Popups{{
     {560, "Picks the next picture at random instead of in list order."},
     {561, "How a picture is fitted to the screen: centred, tiled, stretched, fitted whole, or chosen per picture "
           "(Auto)."},
+    {590, "Plays a sound after each change of wallpaper: the next sound of the list each time."},
     {566, "Plays the chosen sound."},
     {589, "Removes the chosen sound from the list."},
     {568, "Adds sound files to the list. After each change the next sound of the list plays."},

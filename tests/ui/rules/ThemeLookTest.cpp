@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ui/rules/uHelpTopics.h"
+#include "ui/rules/uOptionsFields.h"
 #include "ui/rules/uThemeLook.h"
 #include "ui/rules/uThemeTable.h"
 
@@ -38,9 +39,9 @@ TEST(HelpTopics, TopicsMapToPagesAndPopupsByNumber)
     EXPECT_EQ(HelpPageOfTopic(522), "index.html");
     EXPECT_EQ(HelpPageOfTopic(50), "options.html");
     EXPECT_EQ(HelpPageOfTopic(12345), "index.html");
-    for (int number : {552, 553, 555, 570, 603, 587, 554, 571, 562, 574, 556, 557, 558, 559, 563, 560, 561, 566, 589,
-                       568, 569})
-        EXPECT_FALSE(HelpPopup(number).empty()) << number;
+    // Every control of the Options dialog that names a popup has its text.
+    for (const TControlHelpRow& row : OptionsControlHelp())
+        EXPECT_FALSE(HelpPopup(row.Help).empty()) << row.Control << " " << row.Help;
     EXPECT_TRUE(HelpPopup(1).empty());
     EXPECT_EQ(AboutVersionText("1.4.0.27"), "Version 1.4.0.27");
 }
