@@ -116,12 +116,11 @@ TEST_F(HotKeyMgrTest, UnregisteredHotKeysDoNothingAndTheRegistrarReleasesAllWhen
     EXPECT_TRUE(Ran.empty());
 
     auto own = std::make_unique<THotKeyMgr>(Fakes.Keyboard.CreateHotKeys());
-    TFakeHotKeys& second = *Fakes.Keyboard.Latest();
     own->RegisterHotKeyText("Ctrl+Alt+Right");
     own->RegisterHotKeyText("Ctrl+Alt+Left");
-    second.Calls.clear();
+    Fakes.Keyboard.Journal.clear();
     own.reset();
-    EXPECT_EQ(second.Calls, (std::vector<std::string>{"Ungrab 0xC025", "Ungrab 0xC027"}));
+    EXPECT_EQ(Fakes.Keyboard.Journal, (std::vector<std::string>{"Ungrab 0xC025", "Ungrab 0xC027"}));
 }
 
 TEST_F(HotKeyMgrTest, ComparisonsAreExactAndAnUnnamedKeyMatchesNoEmptyOption)

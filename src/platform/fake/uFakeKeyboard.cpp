@@ -1,6 +1,7 @@
 #include "platform/fake/uFakeKeyboard.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace qr {
 
@@ -11,18 +12,25 @@ std::string ShortCutHex(std::uint16_t shortCut)
     return text;
 }
 
+void TFakeHotKeys::Note(std::string call)
+{
+    if (FJournal)
+        FJournal->push_back(call);
+    Calls.push_back(std::move(call));
+}
+
 bool TFakeHotKeys::Grab(std::uint16_t shortCut)
 {
-    Calls.push_back("Grab " + ShortCutHex(shortCut));
+    Note("Grab " + ShortCutHex(shortCut));
     // A value without a key is no combination at all.
     return (shortCut & 0xFF) != 0 && !Taken.contains(shortCut);
 }
 
-void TFakeHotKeys::Ungrab(std::uint16_t shortCut) { Calls.push_back("Ungrab " + ShortCutHex(shortCut)); }
+void TFakeHotKeys::Ungrab(std::uint16_t shortCut) { Note("Ungrab " + ShortCutHex(shortCut)); }
 
 std::unique_ptr<IHotKeyService> TFakeKeyboard::CreateHotKeys()
 {
-    auto hotKeys = std::make_unique<TFakeHotKeys>();
+    auto hotKeys = std::make_unique<TFakeHotKeys>(&Journal);
     Created.push_back(hotKeys.get());
     return hotKeys;
 }
