@@ -31,6 +31,20 @@ std::string NameOf(const std::string& file) { return file.substr(file.find('/') 
 
 class LibraryFormat : public ::testing::TestWithParam<TLibraryCase> {};
 
+// Reads a 24 x 16 grid fixture's header and decodes it: both say 24 x 16.
+void DecodeGridFixture(const std::string& file, TBitmap& bitmap)
+{
+    const TImageFormat& format = FormatOf(KeyOf(file));
+    const TFile data = ReadFixture(KeyOf(file), NameOf(file));
+    TImageProperties props;
+    ASSERT_TRUE(format.ReadImageProperties(data, props));
+    EXPECT_EQ(props.Width, 24);
+    EXPECT_EQ(props.Height, 16);
+    bitmap = DecodeBytes(format, data);
+    ASSERT_EQ(bitmap.Width(), 24);
+    ASSERT_EQ(bitmap.Height(), 16);
+}
+
 TEST_P(LibraryFormat, DecodesTheKnownPictureAndReadsItsHeader)
 {
     const TLibraryCase& c = GetParam();
@@ -84,16 +98,9 @@ class LossyGrid : public ::testing::TestWithParam<const char*> {};
 TEST_P(LossyGrid, EachBlockKeepsItsColour)
 {
     const std::string file = GetParam();
-    const TImageFormat& format = FormatOf(KeyOf(file));
-    const TFile data = ReadFixture(KeyOf(file), NameOf(file));
-    EXPECT_EQ(IdentifiedKey(data), KeyOf(file));
-    TImageProperties props;
-    ASSERT_TRUE(format.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, 24);
-    EXPECT_EQ(props.Height, 16);
-    const TBitmap bitmap = DecodeBytes(format, data);
-    ASSERT_EQ(bitmap.Width(), 24);
-    ASSERT_EQ(bitmap.Height(), 16);
+    EXPECT_EQ(IdentifiedKey(ReadFixture(KeyOf(file), NameOf(file))), KeyOf(file));
+    TBitmap bitmap;
+    ASSERT_NO_FATAL_FAILURE(DecodeGridFixture(file, bitmap));
     for (int block = 0; block < 6; ++block)
         ExpectPixels(bitmap, {{(block % 3) * 8 + 4, (block / 3) * 8 + 4, GridBlocks[block]}}, 40);
 }
@@ -142,16 +149,8 @@ class StoredOrientation : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StoredOrientation, TurnsThePictureAndItsSizeUpright)
 {
-    const std::string file = GetParam();
-    const TImageFormat& format = FormatOf(KeyOf(file));
-    const TFile data = ReadFixture(KeyOf(file), NameOf(file));
-    TImageProperties props;
-    ASSERT_TRUE(format.ReadImageProperties(data, props));
-    EXPECT_EQ(props.Width, 24);
-    EXPECT_EQ(props.Height, 16);
-    const TBitmap bitmap = DecodeBytes(format, data);
-    ASSERT_EQ(bitmap.Width(), 24);
-    ASSERT_EQ(bitmap.Height(), 16);
+    TBitmap bitmap;
+    ASSERT_NO_FATAL_FAILURE(DecodeGridFixture(GetParam(), bitmap));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x)
             ASSERT_EQ(bitmap.PixelRGB(x, y), GridBlocks[(y / 8) * 3 + x / 8]) << x << "," << y;
