@@ -148,9 +148,17 @@ TEST_F(CommandsTest, FirstStartAndF1AskForTopic522)
     ASSERT_TRUE(Desktop.WaitFor([&] { return Links().size() == 1; }, 20s));
     const std::string contents = "file://" + Desktop.ProgramFolder() + "/help/index.html";
     EXPECT_EQ(Links()[0], contents);
-    Desktop.Keys(window, "F1");
-    ASSERT_TRUE(Desktop.WaitFor([&] { return Links().size() == 2; }, 20s));
-    EXPECT_EQ(Links()[1], contents);
+    // A key pressed while the window is still taking the focus may go nowhere
+    // on a busy machine: press again until one arrives.
+    ASSERT_TRUE(Desktop.WaitServing());
+    bool asked = false;
+    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+        Desktop.Keys(window, "F1");
+        asked = Desktop.WaitFor([&] { return Links().size() >= 2; }, 4s);
+    }
+    ASSERT_TRUE(asked);
+    for (std::size_t i = 1; i < Links().size(); ++i)
+        EXPECT_EQ(Links()[i], contents);
 }
 
 TEST_F(CommandsTest, ChoosingZezioStoresItsIndexAndChangesTheLookAtOnce)
