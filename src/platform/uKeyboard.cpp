@@ -1,6 +1,7 @@
 #include "platform/uKeyboard.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace qr {
 
@@ -31,6 +32,17 @@ void THotKeyComponent::UnregisterAll()
         FRegistered.pop_back();
         Ungrab(shortCut);
     }
+}
+
+void LogNoGlobalHotKeys(const std::string& why)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    std::cerr << "quindle: no global hotkeys on this desktop (" << why
+              << "); they work inside the Control Panel, and \"quindle --next\" and the other requests can be "
+                 "bound to keys in the desktop's own keyboard settings\n";
 }
 
 void THotKeyComponent::Pressed(std::uint16_t shortCut)

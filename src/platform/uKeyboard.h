@@ -57,6 +57,10 @@ private:
     TPressed FOnPressed;
 };
 
+// Says once in the log that global hotkeys are not to be had here, why, and
+// what to do instead.
+void LogNoGlobalHotKeys(const std::string& why);
+
 class IKeyboard {
 public:
     virtual ~IKeyboard() = default;

@@ -3,10 +3,12 @@
 #include <QGuiApplication>
 #include <xcb/xcb_keysyms.h>
 
+#include <QDBusConnection>
 #include <cstdlib>
-#include <iostream>
+#include <string_view>
 
 #include "platform/linux/uVirtualKeys.h"
+#include "platform/linux/uPortalHotKeys.h"
 #include "platform/linux/uX11HotKeys.h"
 
 namespace qr {
@@ -37,15 +39,18 @@ TX11Keyboard::~TX11Keyboard() = default;
 
 std::unique_ptr<IHotKeyService> TX11Keyboard::CreateHotKeys()
 {
-    if (xcb_connection_t* connection = X11Connection())
+    // In a Wayland session the X server (if any) sees only its own windows'
+    // keys: the desktop portal is asked instead.
+    const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+    const bool wayland = (sessionType && std::string_view(sessionType) == "wayland") || std::getenv("WAYLAND_DISPLAY");
+    xcb_connection_t* connection = X11Connection();
+    if (connection && !wayland)
         return std::make_unique<TX11HotKeys>(connection);
-    static bool told = false;
-    if (!told) {
-        told = true;
-        std::cerr << "quindle: this desktop offers no global hotkeys; they work inside the Control Panel, "
-                     "and \"quindle --next\" and the other requests can be bound to keys in the desktop's "
-                     "own keyboard settings\n";
-    }
+    if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected())
+        return std::make_unique<TPortalHotKeys>(bus);
+    if (connection)
+        return std::make_unique<TX11HotKeys>(connection);
+    LogNoGlobalHotKeys("no X11 display and no session bus");
     return std::make_unique<TNoHotKeys>();
 }
 

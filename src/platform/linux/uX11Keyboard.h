@@ -1,8 +1,8 @@
 #pragma once
 // The keyboard of the desktop the program runs on: global hotkeys grabbed on
-// the X11 root window, key names from the X keyboard layout. Where there is
-// no X11 display (Wayland), no global keys are offered: registrations are
-// refused, and the log says so once.
+// the X11 root window, or in a Wayland session (or without an X11 display)
+// bound through the desktop portal; key names from the X keyboard layout.
+// Where neither serves, registrations are refused and the log says so once.
 #include "platform/uKeyboard.h"
 
 namespace qr {

@@ -1,0 +1,178 @@
+// Hotkeys bound through the desktop portal's global shortcuts, against a
+// stand-in portal on a private bus of their own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <functional>
+#include <vector>
+
+#include "platform/linux/uPortalHotKeys.h"
+
+namespace qr {
+namespace {
+
+constexpr std::uint16_t CtrlAltRight = 0xC027, CtrlAltLeft = 0xC025, ShiftCtrlF12 = 0x607B;
+
+class PortalHotKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FDaemon.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        ASSERT_TRUE(FDaemon.waitForReadyRead(10000)) << "dbus-daemon did not start";
+        FAddress = QString::fromLocal8Bit(FDaemon.readLine()).trimmed();
+        Bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(FAddress, FName));
+        ASSERT_TRUE(Bus->isConnected());
+    }
+
+    void TearDown() override
+    {
+        HotKeys.reset();
+        Bus.reset();
+        QDBusConnection::disconnectFromBus(FName);
+        for (QProcess* process : {&FPortal, &FDaemon}) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+
+    void StartPortal()
+    {
+        FPortal.start(QStringLiteral(QR_TEST_BIN_DIR "/fake_portal"), {FAddress});
+        ASSERT_TRUE(FPortal.waitForReadyRead(10000)) << "the stand-in portal did not start";
+    }
+
+    void CreateHotKeys()
+    {
+        HotKeys = std::make_unique<TPortalHotKeys>(*Bus);
+        HotKeys->SetOnPressed([this](std::uint16_t shortCut, int id) { Presses.push_back({shortCut, id}); });
+    }
+
+    QDBusMessage Control(const QString& member, const QVariantList& arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                                           QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                           QStringLiteral("org.quindle.test.FakePortal"), member);
+        call.setArguments(arguments);
+        return Bus->call(call, QDBus::Block, 5000);
+    }
+
+    QStringList Log()
+    {
+        const QDBusMessage reply = Control(QStringLiteral("Log"));
+        return reply.arguments().isEmpty() ? QStringList() : reply.arguments().front().toStringList();
+    }
+
+    static bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > milliseconds)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+    // Lets queued work and answers in flight arrive.
+    static void Settle() { WaitFor([] { return false; }, 300); }
+
+    std::unique_ptr<QDBusConnection> Bus;
+    std::unique_ptr<TPortalHotKeys> HotKeys;
+    std::vector<std::pair<std::uint16_t, int>> Presses;
+
+private:
+    QProcess FDaemon, FPortal;
+    QString FAddress;
+    QString FName = QStringLiteral("portal-hotkeys-test");
+};
+
+TEST(PortalTrigger, CombinationsAreWrittenAsDesktopShortcutSettingsWriteThem)
+{
+    const std::pair<std::uint16_t, const char*> cases[] = {
+        {CtrlAltRight, "CTRL+ALT+Right"}, {0x2070, "SHIFT+F1"},     {0x4041, "CTRL+a"},
+        {0x806B, "ALT+KP_Add"},           {0xE039, "CTRL+ALT+SHIFT+9"}, {0x4020, "CTRL+space"},
+        {0x4022, "CTRL+Next"},            {0x40FF, ""},             {0x4000, ""},
+    };
+    for (const auto& [shortCut, trigger] : cases)
+        EXPECT_EQ(TPortalHotKeys::Trigger(shortCut), trigger) << std::hex << shortCut;
+}
+
+TEST_F(PortalHotKeysTest, TheRegisteredSetIsBoundInOneSessionAndItsActivationsArePresses)
+{
+    StartPortal();
+    CreateHotKeys();
+    const int right = HotKeys->Register(CtrlAltRight);
+    EXPECT_NE(right, 0);
+    EXPECT_NE(HotKeys->Register(CtrlAltLeft), 0);
+    EXPECT_EQ(HotKeys->Register(0x40FF), 0) << "a key without a name cannot be bound";
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 3; })) << Log().join('\n').toStdString();
+    const QStringList log = Log();
+    EXPECT_TRUE(log[0].startsWith("create "));
+    const QString session = log[0].mid(7);
+    EXPECT_EQ(log[1], "bind " + session + " CTRL+ALT+Left|CTRL+ALT+Left|Quindle Reri hotkey CTRL+ALT+Left");
+    EXPECT_EQ(log[2], "bind " + session + " CTRL+ALT+Right|CTRL+ALT+Right|Quindle Reri hotkey CTRL+ALT+Right");
+
+    Control(QStringLiteral("Press"), {QStringLiteral("CTRL+ALT+Right")});
+    Control(QStringLiteral("Press"), {QStringLiteral("CTRL+x")});  // not ours
+    ASSERT_TRUE(WaitFor([&] { return !Presses.empty(); }));
+    Settle();
+    ASSERT_EQ(Presses.size(), 1u);
+    EXPECT_EQ(Presses[0], std::make_pair(CtrlAltRight, right));
+}
+
+TEST_F(PortalHotKeysTest, TheSameKeysTakenBackAskNothingAndAnotherSetIsBoundInANewSession)
+{
+    StartPortal();
+    CreateHotKeys();
+    HotKeys->Register(CtrlAltRight);
+    HotKeys->Register(CtrlAltLeft);
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 3; }));
+    const QString first = Log()[0].mid(7);
+
+    // As around the Options dialog: released, and the same taken again.
+    HotKeys->UnregisterAll();
+    HotKeys->Register(CtrlAltRight);
+    HotKeys->Register(CtrlAltLeft);
+    Settle();
+    EXPECT_EQ(Log().size(), 3) << Log().join('\n').toStdString();
+
+    HotKeys->UnregisterAll();
+    HotKeys->Register(CtrlAltRight);
+    HotKeys->Register(ShiftCtrlF12);
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 7; })) << Log().join('\n').toStdString();
+    const QStringList log = Log();
+    EXPECT_EQ(log[3], "close " + first);
+    ASSERT_TRUE(log[4].startsWith("create "));
+    const QString second = log[4].mid(7);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(log[5].startsWith("bind " + second + " CTRL+ALT+Right|"));
+    EXPECT_TRUE(log[6].startsWith("bind " + second + " CTRL+SHIFT+F12|"));
+
+    // Nothing left to hold: the session goes.
+    HotKeys->UnregisterAll();
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 8; }));
+    EXPECT_EQ(Log()[7], "close " + second);
+}
+
+TEST_F(PortalHotKeysTest, WithoutAPortalLaterRegistrationsAreRefused)
+{
+    CreateHotKeys();
+    // Taken at once, before the bus has answered.
+    EXPECT_NE(HotKeys->Register(CtrlAltRight), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        HotKeys->UnregisterAll();
+        return HotKeys->Register(CtrlAltRight) == 0;
+    }));
+}
+
+}  // namespace
+}  // namespace qr
