@@ -213,6 +213,10 @@ public:
     void CoolTrayIconMouseEnter();
     void CoolTrayIconMouseExit();
     void tmrTrayIconTimer();
+    // The icon's tool tip as the quick information would read now, for a
+    // StatusNotifierItem host, which shows it without telling us; the clock
+    // keeps it current while it holds a remaining time.
+    void RefreshTrayToolTip();
     void pumTrayPopup();
     void KeepClearOfTaskbar();
     void ApplyHotKeyOptions();
@@ -293,6 +297,9 @@ private:
 
     // --- State of the tray, placement and hotkeys ---
     class TTrayIcon* FTray = nullptr;
+    // Ticks each second while a StatusNotifierItem host shows the remaining
+    // time in the icon's tool tip; stopped otherwise.
+    QTimer* FToolTipClock = nullptr;
     QMenu* pumTray = nullptr;
     std::unique_ptr<class THotKeyMgr> FHotKeyMgr;
     // The window has been placed and shown: its placement may be stored.

@@ -161,6 +161,7 @@ void TfrmControlPanel::ShowOptionsDialog()
     if (FOptionsDialogsOpen == 0)
         step([this] { ApplyHotKeyOptions(); });
     step([this] { ApplyTrayIconVisibility(); });
+    step([this] { RefreshTrayToolTip(); });
     step([this] { ApplyStoredTheme(); });
     step([this] {
         // Opened from the tray, the program goes back to the tray.

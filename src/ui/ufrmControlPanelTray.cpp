@@ -58,6 +58,13 @@ void TfrmControlPanel::BuildTray()
     connect(timer, &QTimer::timeout, this, [this] { TApplicationEvents::Guard([this] { tmrTrayIconTimer(); }); });
     timer->start();
 
+    FToolTipClock = new QTimer(this);
+    FToolTipClock->setObjectName(QStringLiteral("tmrTrayToolTip"));
+    FToolTipClock->setInterval(1000);
+    FToolTipClock->setTimerType(Qt::VeryCoarseTimer);
+    connect(FToolTipClock, &QTimer::timeout, this,
+            [this] { TApplicationEvents::Guard([this] { RefreshTrayToolTip(); }); });
+
     // The idle test: each time the window's thread is about to wait for events.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -149,6 +156,7 @@ void TfrmControlPanel::AttachTray()
     connect(pumTray, &QMenu::aboutToShow, this, [this] { TApplicationEvents::Guard([this] { pumTrayPopup(); }); });
     FTray->Icon()->setContextMenu(pumTray);
     connect(FTray, &TTrayIcon::LeftClicked, this, [this] { TApplicationEvents::Guard([this] { TrayClickAction(); }); });
+    RefreshTrayToolTip();
 }
 
 void TfrmControlPanel::pumTrayPopup()
@@ -180,12 +188,25 @@ void TfrmControlPanel::TrayClickAction()
 void TfrmControlPanel::tmrTrayIconTimer()
 {
     ApplyTrayIconVisibility();
-    // A StatusNotifierItem host shows the tool tip itself, without telling
-    // us: keep it near the current time.
-    if (FOptions && FTray->Visible() && !FTray->HoverReported()) {
-        const auto balloon = QuickInfoBalloon(*FOptions, [this] { return FRotation ? FRotation->RemainingSeconds() : 0u; });
-        FTray->Icon()->setToolTip(balloon ? QString::fromStdString(balloon->Title + "\n" + balloon->Text) : QString());
-    }
+    RefreshTrayToolTip();
+}
+
+void TfrmControlPanel::RefreshTrayToolTip()
+{
+    const bool shownByHost = FOptions && FTray->Visible() && !FTray->HoverReported();
+    const auto balloon = shownByHost ? QuickInfoBalloon(*FOptions, [this] {
+        return FRotation ? FRotation->RemainingSeconds() : 0u;
+    })
+                                     : std::nullopt;
+    const QString tip = balloon ? QString::fromStdString(balloon->Title + "\n" + balloon->Text) : QString();
+    if (FTray->Icon()->toolTip() != tip)
+        FTray->Icon()->setToolTip(tip);
+    // Only a remaining time changes by itself.
+    const bool ticking = balloon && FOptions->ChangeOnTimer();
+    if (ticking && !FToolTipClock->isActive())
+        FToolTipClock->start();
+    else if (!ticking)
+        FToolTipClock->stop();
 }
 
 void TfrmControlPanel::ApplyTrayIconVisibility()

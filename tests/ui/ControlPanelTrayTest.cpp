@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -188,6 +189,43 @@ TEST_F(ControlPanelTray, AutohideHidesTheIconAtTheTimerAndTheOptionOffShowsItAga
     Options.SetAutohideTrayIcon(false);
     window->ApplyTrayIconVisibility();
     EXPECT_TRUE(window->TrayIcon()->Visible());
+}
+
+TEST_F(ControlPanelTray, AHostThatShowsTheToolTipItselfHasTheQuickInformationKeptCurrent)
+{
+    // Offscreen there is no XEmbed icon window: the host shows the tool tip.
+    Options.SetQuickInfo(true);
+    Fakes.System.Ticks = 1000;
+    auto window = Create();
+    window->Rotation()->SetUpRotationTimer();
+    const auto expected = [&] {
+        return "Quick info\nRemaining time: " +
+               TWallpaperRotation::FormatRemainingTime(window->Rotation()->RemainingSeconds());
+    };
+    QSystemTrayIcon* icon = window->TrayIcon()->Icon();
+    window->tmrTrayIconTimer();
+    EXPECT_EQ(icon->toolTip().toStdString(), expected());
+    auto* clock = window->findChild<QTimer*>(QStringLiteral("tmrTrayToolTip"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->isActive());
+
+    // Time passes: the clock brings the text up to date by itself.
+    Fakes.System.Ticks += 61000;
+    const std::string later = expected();
+    QElapsedTimer waited;
+    waited.start();
+    while (icon->toolTip().toStdString() != later && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(icon->toolTip().toStdString(), later);
+
+    // Nothing counts down: the text stands and the clock stops.
+    Options.SetChangeOnTimer(false);
+    window->tmrTrayIconTimer();
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Quick info\nManual change mode"));
+    EXPECT_FALSE(clock->isActive());
+    Options.SetQuickInfo(false);
+    window->tmrTrayIconTimer();
+    EXPECT_TRUE(icon->toolTip().isEmpty());
 }
 
 TEST_F(ControlPanelTray, ThePlacementShownIsThePlacementStoredAndANeverShownWindowStoresNone)
