@@ -248,6 +248,39 @@ TEST_F(TrayTest, WhileTheOptionsDialogIsOpenTheHotKeysDoNothing)
     EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() == "#00FF00"; }, 20s)) << Shown();
 }
 
+TEST_F(TrayTest, OnAStatusNotifierHostTheToolTipKeepsTheRemainingTimeAndActivatingIsTheLeftClick)
+{
+    ASSERT_TRUE(Desktop.StartStatusNotifierHost()) << "the StatusNotifierItem host did not come up";
+    Desktop.SetOption("QuickInfo", 1);
+    Desktop.SetOption("ChangeOnTimer", 1);
+    Desktop.SetOption("ChangeFrequency", 600);
+    Desktop.SetOption("ClickAction", 1);
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitServing());
+    std::string item;
+    ASSERT_TRUE(Desktop.WaitFor([&] { return !(item = Desktop.StatusNotifierItem()).empty(); }, 20s))
+        << "the icon did not register with the host";
+    // The tool tip's text, without the reply's header (its serial numbers change).
+    const auto toolTip = [&] {
+        const std::string reply = Desktop.Shell("dbus-send --session --print-reply --dest=" + item +
+                                                " /StatusNotifierItem org.freedesktop.DBus.Properties.Get "
+                                                "string:org.kde.StatusNotifierItem string:ToolTip");
+        const std::size_t start = reply.find("Quick info");
+        return start == std::string::npos ? std::string() : reply.substr(start, reply.find('"', start) - start);
+    };
+    // The host shows the tool tip by itself: it holds the quick information,
+    // and keeps counting down.
+    const std::string first = toolTip();
+    EXPECT_EQ(first.rfind("Quick info\nRemaining time: 9 min", 0), 0u) << first;
+    EXPECT_TRUE(Desktop.WaitFor([&] { return toolTip() != first; }, 10s)) << "the tool tip stood still";
+
+    // The host's activation is the left click: ClickAction 1 shows the window.
+    EXPECT_TRUE(Desktop.Windows(TDesktop::ControlPanelTitle).empty());
+    Desktop.Shell("dbus-send --session --type=method_call --dest=" + item +
+                  " /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+}
+
 TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
 {
     Desktop.SetOption("QuickInfo", 1);

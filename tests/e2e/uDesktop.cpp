@@ -285,6 +285,45 @@ bool TDesktop::StartCompositor()
     return Running(compositor);
 }
 
+bool TDesktop::StartStatusNotifierHost()
+{
+    const std::string address = "unix:path=" + std::string(Root / "bus");
+    const auto watcherHas = [this](const std::string& property) {
+        return Shell("dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
+                     "org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:" +
+                     property + " 2>/dev/null");
+    };
+    try {
+        Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + address});
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        if (!WaitFor([&] { return fs::exists(Root / "bus"); }, 10s))
+            return false;
+        Spawn({"status-notifier-watcher"});
+        if (!WaitFor([&] { return watcherHas("IsStatusNotifierHostRegistered").find("boolean") != std::string::npos; },
+                     10s))
+            return false;
+        Spawn({"gtk-sni-tray-standalone", "--bottom"});
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    // The toolkit picks a StatusNotifierItem only where a host is registered.
+    return WaitFor([&] { return watcherHas("IsStatusNotifierHostRegistered").find("boolean true") != std::string::npos; },
+                   20s);
+}
+
+std::string TDesktop::StatusNotifierItem()
+{
+    const std::string reply = Shell("dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher "
+                                    "/StatusNotifierWatcher org.freedesktop.DBus.Properties.Get "
+                                    "string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems 2>/dev/null");
+    // string ":1.7" or string ":1.7/StatusNotifierItem"
+    const std::size_t start = reply.find("string \"");
+    if (start == std::string::npos)
+        return {};
+    const std::string item = reply.substr(start + 8, reply.find('"', start + 8) - start - 8);
+    return item.substr(0, item.find('/'));
+}
+
 void TDesktop::Click(const std::string& window, int x, int y)
 {
     Shell("xdotool windowactivate --sync " + window + " mousemove --window " + window + " " + std::to_string(x) +

@@ -70,6 +70,12 @@ public:
     bool StartCompositor();
     // A left click at a point of the window, in its own coordinates.
     void Click(const std::string& window, int x, int y);
+    // A StatusNotifierItem host on a session bus of this desktop's own
+    // (status-notifier-watcher and gtk-sni-tray-standalone), for programs
+    // started after it; false when it did not come up.
+    bool StartStatusNotifierHost();
+    // The bus name of the first item the host's watcher holds; empty when none.
+    std::string StatusNotifierItem();
     // The screen point at the middle of quindle's tray icon, once it has
     // embedded in the tray; {-1, -1} when it did not within 20 s.
     std::pair<int, int> TrayIcon();
