@@ -116,12 +116,28 @@ void TTrayIcon::Notify(const QString& title, const QString& text, int timeOut)
          << QStringList() << QVariantMap() << timeOut;
     // Answered later: the window does not wait for the desktop.
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+    auto wanted = std::make_shared<bool>(true);
+    FNotificationWanted = wanted;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, wanted](QDBusPendingCallWatcher* done) {
         const QDBusPendingReply<unsigned> reply = *done;
-        if (!reply.isError())
-            FNotification = reply.value();
         done->deleteLater();
+        if (FNotificationWanted == wanted)
+            FNotificationWanted.reset();
+        if (reply.isError())
+            return;
+        if (*wanted)
+            FNotification = reply.value();
+        else
+            CloseNotification(reply.value());
     });
+}
+
+void TTrayIcon::CloseNotification(unsigned id)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(NotificationService, NotificationPath, NotificationService,
+                                                       QStringLiteral("CloseNotification"));
+    call << id;
+    QDBusConnection::sessionBus().asyncCall(call);
 }
 
 void TTrayIcon::HideBalloon()
@@ -129,11 +145,12 @@ void TTrayIcon::HideBalloon()
     FBalloonTimer->stop();
     if (FBalloon)
         FBalloon->close();
+    if (FNotificationWanted) {
+        *FNotificationWanted = false;
+        FNotificationWanted.reset();
+    }
     if (FNotification != 0) {
-        QDBusMessage call = QDBusMessage::createMethodCall(NotificationService, NotificationPath,
-                                                           NotificationService, QStringLiteral("CloseNotification"));
-        call << FNotification;
-        QDBusConnection::sessionBus().asyncCall(call);
+        CloseNotification(FNotification);
         FNotification = 0;
     }
 }

@@ -5,6 +5,7 @@
 // service, or a balloon of our own at the icon where there is none.
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <QString>
 
 class QMenu;
@@ -47,12 +48,16 @@ protected:
 private:
     bool NotificationServiceRunning() const;
     void Notify(const QString& title, const QString& text, int timeOut);
+    void CloseNotification(unsigned id);
 
     QSystemTrayIcon* FIcon;
     QPointer<TTrayBalloon> FBalloon;
     QTimer* FBalloonTimer;
     // The notification shown last, replaced or closed by the next.
     unsigned FNotification = 0;
+    // Whether the notification still awaiting the desktop's answer is still
+    // wanted; taken away before the answer, it is closed on arrival.
+    std::shared_ptr<bool> FNotificationWanted;
     bool FPointerOn = false;
 };
 

@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -98,6 +100,19 @@ protected:
     }
 
     std::string Shown() { return Desktop.RootPixel(960, 540); }
+
+    // Moves the pointer onto the icon until shown() holds: again, should the
+    // tray still have been placing the icon the first time.
+    void HoverIcon(std::pair<int, int> icon, const std::function<bool()>& shown)
+    {
+        Desktop.WaitFor(
+            [&] {
+                Desktop.Shell("xdotool mousemove 400 400 sleep 0.2 mousemove " + std::to_string(icon.first) + " " +
+                              std::to_string(icon.second));
+                return Desktop.WaitFor(shown, 2s);
+            },
+            20s);
+    }
 
     // A request line straight into the running copy's channel, as another process sends it.
     void Send(const std::string& line)
@@ -289,27 +304,42 @@ TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
     Desktop.Start();
     const auto icon = WaitForIcon();
     ASSERT_NE(icon.first, -1);
-    // The pointer comes onto the icon (again, should the tray still have
-    // been placing it the first time).
     std::string name;
-    Desktop.WaitFor(
-        [&] {
-            Desktop.Shell("xdotool mousemove 400 400 sleep 0.2 mousemove " + std::to_string(icon.first) + " " +
-                          std::to_string(icon.second));
-            return Desktop.WaitFor(
-                [&] {
-                    const std::string id = Desktop.Shell("xdotool search --onlyvisible --name '^Quick info' | head -1");
-                    name = id.empty() ? std::string() : Desktop.Shell("xdotool getwindowname " + id);
-                    return !name.empty();
-                },
-                2s);
-        },
-        20s);
+    HoverIcon(icon, [&] {
+        const std::string id = Desktop.Shell("xdotool search --onlyvisible --name '^Quick info' | head -1");
+        name = id.empty() ? std::string() : Desktop.Shell("xdotool getwindowname " + id);
+        return !name.empty();
+    });
     EXPECT_EQ(name.rfind("Quick info - Remaining time: 9 min ", 0), 0u) << name;
     Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "quick-info.png");
     // Leaving the icon takes it away.
     Desktop.Shell("xdotool mousemove 400 400");
     EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shell("xdotool search --onlyvisible --name '^Quick info'").empty(); }, 10s));
+}
+
+TEST_F(TrayTest, WhereANotificationServiceRunsTheQuickInfoIsANotificationClosedOnLeaving)
+{
+    ASSERT_TRUE(Desktop.StartSessionBus());
+    const std::string log = Desktop.ProgramFolder() + "/../notifications.log";
+    const auto logged = [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Desktop.StartProgram({"/usr/bin/python3", QR_FIXTURES_DIR "/../e2e/notifications.py", log});
+    ASSERT_TRUE(Desktop.WaitFor([&] { return logged().find("ready") != std::string::npos; }, 20s));
+    Desktop.SetOption("QuickInfo", 1);
+    Desktop.SetOption("ChangeOnTimer", 1);
+    Desktop.SetOption("ChangeFrequency", 600);
+    Desktop.Start();
+    const auto icon = WaitForIcon();
+    ASSERT_NE(icon.first, -1);
+    HoverIcon(icon, [&] { return logged().find("Notify|") != std::string::npos; });
+    EXPECT_NE(logged().find("Notify|Quick info|Remaining time: 9 min"), std::string::npos) << logged();
+    EXPECT_NE(logged().find("|10000\n"), std::string::npos) << "shown for 10 s: " << logged();
+    EXPECT_TRUE(Desktop.Shell("xdotool search --onlyvisible --name '^Quick info'").empty()) << "no balloon of our own";
+    // Leaving before the service has answered: the notification still goes.
+    Desktop.Shell("xdotool mousemove 400 400");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return logged().find("Close|") != std::string::npos; }, 10s)) << logged();
 }
 
 TEST_F(TrayTest, TheOpacityPreviewSetsTheWindowsOpacityAndItsEndPutsTheStoredOneBack)

@@ -285,19 +285,28 @@ bool TDesktop::StartCompositor()
     return Running(compositor);
 }
 
-bool TDesktop::StartStatusNotifierHost()
+bool TDesktop::StartSessionBus()
 {
     const std::string address = "unix:path=" + std::string(Root / "bus");
+    try {
+        Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + address});
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return WaitFor([&] { return fs::exists(Root / "bus"); }, 10s);
+}
+
+bool TDesktop::StartStatusNotifierHost()
+{
     const auto watcherHas = [this](const std::string& property) {
         return Shell("dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
                      "org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:" +
                      property + " 2>/dev/null");
     };
+    if (!StartSessionBus())
+        return false;
     try {
-        Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + address});
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        if (!WaitFor([&] { return fs::exists(Root / "bus"); }, 10s))
-            return false;
         Spawn({"status-notifier-watcher"});
         if (!WaitFor([&] { return watcherHas("IsStatusNotifierHostRegistered").find("boolean") != std::string::npos; },
                      10s))

@@ -70,6 +70,9 @@ public:
     bool StartCompositor();
     // A left click at a point of the window, in its own coordinates.
     void Click(const std::string& window, int x, int y);
+    // A session bus of this desktop's own, for programs started after it;
+    // false when it did not come up.
+    bool StartSessionBus();
     // A StatusNotifierItem host on a session bus of this desktop's own
     // (status-notifier-watcher and gtk-sni-tray-standalone), for programs
     // started after it; false when it did not come up.
