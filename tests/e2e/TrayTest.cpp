@@ -101,6 +101,12 @@ protected:
 
     std::string Shown() { return Desktop.RootPixel(960, 540); }
 
+    bool IconEmbedded()
+    {
+        return Desktop.Shell("xwininfo -root -tree").find("\"quindle\": (\"quindle\" \"quindle\")  22x22") !=
+               std::string::npos;
+    }
+
     // Moves the pointer onto the icon until shown() holds: again, should the
     // tray still have been placing the icon the first time.
     void HoverIcon(std::pair<int, int> icon, const std::function<bool()>& shown)
@@ -237,10 +243,22 @@ TEST_F(TrayTest, ACombinationAnotherClientHoldsIsLeftToItWhileTheOtherFourWork)
     Desktop.Shell("xdotool key ctrl+alt+p");
     EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
     Desktop.Shell("xdotool key ctrl+alt+h");
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shell("xwininfo -root -tree").find("\"quindle\": (\"quindle\" \"quindle\")  22x22") == std::string::npos; }, 10s));
+    EXPECT_TRUE(Desktop.WaitFor([&] { return !IconEmbedded(); }, 10s));
     Desktop.Shell("xdotool key ctrl+alt+h");
     EXPECT_NE(WaitForIcon().first, -1) << "the icon is back";
     xcb_disconnect(other);
+}
+
+TEST_F(TrayTest, AHiddenIconComesBackAsSoonAsThePointerRestsOnTheTray)
+{
+    Desktop.Start();
+    ASSERT_NE(WaitForIcon().first, -1);
+    Desktop.Shell("xdotool mousemove 400 400 key ctrl+alt+h");
+    ASSERT_TRUE(Desktop.WaitFor([&] { return !IconEmbedded(); }, 10s));
+    // Onto trayer's panel (192 x 24 at the bottom right): at once, not at the
+    // tray timer's next tick 20 s on.
+    Desktop.Shell("xdotool mousemove 1800 1068");
+    EXPECT_TRUE(Desktop.WaitFor([&] { return IconEmbedded(); }, 5s)) << "the icon did not come back";
 }
 
 TEST_F(TrayTest, WhileTheOptionsDialogIsOpenTheHotKeysDoNothing)

@@ -3,10 +3,12 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qr {
 
@@ -100,6 +102,33 @@ void FlushDisplay()
         xcb_flush(display.Connection);
 }
 
+namespace {
+
+// The top-level windows (frames, where the window manager puts one round a
+// panel) of the panels found by the last WatchTrayArea.
+std::vector<xcb_window_t>& TrayFrames()
+{
+    static std::vector<xcb_window_t> frames;
+    return frames;
+}
+
+// The windows the window manager manages (_NET_CLIENT_LIST); empty without one.
+std::vector<xcb_window_t> Clients(const TDisplay& display)
+{
+    const xcb_atom_t property = Atom(display.Connection, "_NET_CLIENT_LIST");
+    if (property == XCB_ATOM_NONE)
+        return {};
+    std::unique_ptr<xcb_get_property_reply_t, TFree> reply(xcb_get_property_reply(
+        display.Connection, xcb_get_property(display.Connection, 0, display.Root, property, XCB_ATOM_WINDOW, 0, 4096),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+}  // namespace
+
 bool PointerOverTrayArea()
 {
     const TDisplay display = Display();
@@ -110,11 +139,36 @@ bool PointerOverTrayArea()
     if (!pointer || pointer->child == XCB_WINDOW_NONE)
         return false;
     const xcb_window_t under = pointer->child;
+    const std::vector<xcb_window_t>& frames = TrayFrames();
+    if (std::find(frames.begin(), frames.end(), under) != frames.end())
+        return true;
     const xcb_window_t tray = SelectionOwner(display, "_NET_SYSTEM_TRAY_S" + std::to_string(display.ScreenNumber));
     if (tray != XCB_WINDOW_NONE && TopLevelOf(display, tray) == under)
         return true;
-    // A panel's own window, or the frame the window manager put round it.
+    // A panel's own window, where no window manager framed it.
     return HasWindowType(display, under, "_NET_WM_WINDOW_TYPE_DOCK");
+}
+
+void WatchTrayArea()
+{
+    const TDisplay display = Display();
+    if (!display.Connection)
+        return;
+    std::vector<xcb_window_t>& frames = TrayFrames();
+    frames.clear();
+    const xcb_window_t tray = SelectionOwner(display, "_NET_SYSTEM_TRAY_S" + std::to_string(display.ScreenNumber));
+    if (tray != XCB_WINDOW_NONE)
+        frames.push_back(TopLevelOf(display, tray));
+    for (const xcb_window_t client : Clients(display))
+        if (HasWindowType(display, client, "_NET_WM_WINDOW_TYPE_DOCK"))
+            frames.push_back(TopLevelOf(display, client));
+    std::erase(frames, xcb_window_t{XCB_WINDOW_NONE});
+    // Event masks are per client: ours on another client's window changes
+    // nothing for it.
+    const std::uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW;
+    for (const xcb_window_t frame : frames)
+        xcb_change_window_attributes(display.Connection, frame, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(display.Connection);
 }
 
 }  // namespace qr
