@@ -13,6 +13,7 @@
 #include "platform/uShellInfo.h"
 #include "platform/uSoundPlayer.h"
 #include "platform/uSystemInfo.h"
+#include "platform/uWindowSystem.h"
 
 namespace qr {
 
@@ -28,6 +29,7 @@ public:
     std::unique_ptr<ISoundPlayer> SoundService;
     std::unique_ptr<IKeyboard> KeyboardService;
     std::unique_ptr<IDesktopLinks> LinksService;
+    std::unique_ptr<IWindowSystem> WindowSystemService;
 
     // Each raises EQuindleError when the service was not installed.
     IRegistryStore& Registry() const { return Require(RegistryService); }
@@ -40,6 +42,7 @@ public:
     ISoundPlayer& Sound() const { return Require(SoundService); }
     IKeyboard& Keyboard() const { return Require(KeyboardService); }
     IDesktopLinks& Links() const { return Require(LinksService); }
+    IWindowSystem& WindowSystem() const { return Require(WindowSystemService); }
 
 private:
     template <class T>

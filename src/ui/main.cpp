@@ -7,6 +7,7 @@
 #include "platform/linux/uQtDesktopLinks.h"
 #include "platform/linux/uQtShellInfo.h"
 #include "platform/linux/uX11Keyboard.h"
+#include "platform/linux/uX11WindowSystem.h"
 #include "ui/uQtShell.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         platform->ShellService = std::make_unique<qr::TQtShellInfo>();
         platform->KeyboardService = std::make_unique<qr::TX11Keyboard>();
         platform->LinksService = std::make_unique<qr::TQtDesktopLinks>();
+        platform->WindowSystemService = std::make_unique<qr::TX11WindowSystem>();
         qr::InstallPlatform(std::move(platform));
         const std::vector<std::string> args(argv, argv + argc);
         return qr::RunMainRoutine(args, [&] { return std::make_unique<qr::TQtShell>(argc, argv); });

@@ -9,7 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "platform/linux/uX11TrayArea.h"
+#include "platform/uPlatform.h"
 #include "platform/uApplicationEvents.h"
 #include "ui/uIcons.h"
 #include "ui/uTrayBalloon.h"
@@ -56,7 +56,7 @@ bool TTrayIcon::Visible() const { return FIcon->isVisible(); }
 void TTrayIcon::SetVisible(bool visible)
 {
     if (!visible && FIcon->isVisible())
-        WatchTrayArea();
+        Platform().WindowSystem().WatchTrayArea();
     FIcon->setVisible(visible);
     if (!visible && FPointerOn) {
         FPointerOn = false;

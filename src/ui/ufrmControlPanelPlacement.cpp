@@ -10,8 +10,8 @@
 #include <exception>
 
 #include "core/uWallpaperRotation.h"
-#include "platform/linux/uX11TrayArea.h"
 #include "platform/uApplicationEvents.h"
+#include "platform/uPlatform.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uHotKeyMgr.h"
 #include "ui/rules/uTaskbar.h"
@@ -172,7 +172,7 @@ void TfrmControlPanel::ShowOptionsDialog()
         std::rethrow_exception(error);
 }
 
-bool TfrmControlPanel::OpacityOffered() const { return CompositorRunning(); }
+bool TfrmControlPanel::OpacityOffered() const { return Platform().WindowSystem().CompositorRunning(); }
 
 void TfrmControlPanel::ApplyOpacity()
 {
@@ -186,7 +186,7 @@ void TfrmControlPanel::PreviewOpacity(int opacity)
     // nothing could blend: the window stays opaque.
     const int value = std::clamp(opacity, 0, 255);
     setWindowOpacity(value == 255 || !OpacityOffered() ? 1.0 : value / 255.0);
-    FlushDisplay();
+    Platform().WindowSystem().Flush();
 }
 
 bool TfrmControlPanel::HandleCommandRequest(const TMessage& message)
@@ -206,7 +206,7 @@ bool TfrmControlPanel::HandleCommandRequest(const TMessage& message)
             // one, stays open long after.
             QTimer::singleShot(0, this, [this, run = run] {
                 TApplicationEvents::Guard([&] { run(*this); });
-                FlushDisplay();
+                Platform().WindowSystem().Flush();
             });
             return true;
         }

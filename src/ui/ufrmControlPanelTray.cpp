@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "core/uWallpaperRotation.h"
-#include "platform/linux/uX11TrayArea.h"
 #include "platform/uApplicationEvents.h"
 #include "platform/uPlatform.h"
 #include "settings/uHotKeyMgr.h"
@@ -222,7 +221,7 @@ void TfrmControlPanel::ApplyTrayIconVisibility()
 void TfrmControlPanel::CheckTrayHover()
 {
     // Only a hidden icon can come back: the test costs nothing otherwise.
-    if (FTray && !FTray->Visible() && PointerOverTrayArea())
+    if (FTray && !FTray->Visible() && Platform().WindowSystem().PointerOverTrayArea())
         FTray->SetVisible(true);
 }
 

@@ -180,12 +180,20 @@ TEST_F(ControlPanelTray, HotKeysReachTheirCommandsAndTheTrayIconFlips)
     EXPECT_TRUE(window->TrayIcon()->Visible());
 }
 
-TEST_F(ControlPanelTray, AutohideHidesTheIconAtTheTimerAndTheOptionOffShowsItAgain)
+TEST_F(ControlPanelTray, AutohideHidesTheIconAtTheTimerThePointerOnThePanelAndTheOptionOffShowItAgain)
 {
     auto window = Create();
     Options.SetAutohideTrayIcon(true);
     window->tmrTrayIconTimer();
     EXPECT_FALSE(window->TrayIcon()->Visible());
+    EXPECT_EQ(Fakes.WindowSystem.Watches, 1) << "hiding watches the panels for the pointer";
+    window->CheckTrayHover();
+    EXPECT_FALSE(window->TrayIcon()->Visible()) << "the pointer is elsewhere";
+    Fakes.WindowSystem.PointerOnTray = true;
+    window->CheckTrayHover();
+    EXPECT_TRUE(window->TrayIcon()->Visible());
+    window->tmrTrayIconTimer();
+    EXPECT_FALSE(window->TrayIcon()->Visible()) << "autohide goes on at the next tick";
     Options.SetAutohideTrayIcon(false);
     window->ApplyTrayIconVisibility();
     EXPECT_TRUE(window->TrayIcon()->Visible());
@@ -226,6 +234,20 @@ TEST_F(ControlPanelTray, AHostThatShowsTheToolTipItselfHasTheQuickInformationKep
     Options.SetQuickInfo(false);
     window->tmrTrayIconTimer();
     EXPECT_TRUE(icon->toolTip().isEmpty());
+}
+
+TEST_F(ControlPanelTray, OpacityShowsOnlyWhereACompositingManagerRuns)
+{
+    auto window = Create();
+    const int flushes = Fakes.WindowSystem.Flushes;
+    window->PreviewOpacity(120);
+    EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0) << "nothing could blend: opaque";
+    Fakes.WindowSystem.Compositor = true;
+    window->PreviewOpacity(120);
+    EXPECT_NEAR(window->windowOpacity(), 120 / 255.0, 0.01);
+    window->PreviewOpacity(255);
+    EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
+    EXPECT_EQ(Fakes.WindowSystem.Flushes - flushes, 3) << "each change is sent at once";
 }
 
 TEST_F(ControlPanelTray, ThePlacementShownIsThePlacementStoredAndANeverShownWindowStoresNone)

@@ -18,6 +18,7 @@ std::unique_ptr<TPlatform> MakeFakes(const std::shared_ptr<TFakeLockTable>& lock
     platform->ShellService = std::make_unique<TFakeShellInfo>();
     platform->SoundService = std::make_unique<TFakeSoundPlayer>(journal);
     platform->KeyboardService = std::make_unique<TFakeKeyboard>();
+    platform->WindowSystemService = std::make_unique<TFakeWindowSystem>();
     return platform;
 }
 
@@ -45,6 +46,7 @@ TFakePlatform::TFakePlatform(std::unique_ptr<TPlatform> platform, std::shared_pt
       Shell(As<TFakeShellInfo>(platform->ShellService)),
       Sound(As<TFakeSoundPlayer>(platform->SoundService)),
       Keyboard(As<TFakeKeyboard>(platform->KeyboardService)),
+      WindowSystem(As<TFakeWindowSystem>(platform->WindowSystemService)),
       Locks(std::move(locks)),
       Journal(*journal),
       FJournal(std::move(journal)),

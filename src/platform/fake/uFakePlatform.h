@@ -26,6 +26,7 @@ public:
     TFakeShellInfo& Shell;
     TFakeSoundPlayer& Sound;
     TFakeKeyboard& Keyboard;
+    TFakeWindowSystem& WindowSystem;
     std::shared_ptr<TFakeLockTable> Locks;
     // Registry writes, set-wallpaper calls and sounds, in the order they happened.
     std::vector<std::string>& Journal;

@@ -12,6 +12,7 @@
 #include "platform/uShellInfo.h"
 #include "platform/uSoundPlayer.h"
 #include "platform/uSystemInfo.h"
+#include "platform/uWindowSystem.h"
 
 namespace qr {
 
@@ -120,6 +121,19 @@ public:
     void Write(std::string_view name, std::string_view commandLine) override;
     bool Remove(std::string_view name) override;
     std::vector<std::pair<std::string, std::string>> List() override;
+};
+
+// A window system whose answers the test sets; it counts the requests.
+class TFakeWindowSystem final : public IWindowSystem {
+public:
+    bool Compositor = false;
+    bool PointerOnTray = false;
+    int Watches = 0;
+    int Flushes = 0;
+    bool CompositorRunning() override { return Compositor; }
+    bool PointerOverTrayArea() override { return PointerOnTray; }
+    void WatchTrayArea() override { ++Watches; }
+    void Flush() override { ++Flushes; }
 };
 
 }  // namespace qr

@@ -1,4 +1,4 @@
-#include "platform/linux/uX11TrayArea.h"
+#include "platform/linux/uX11WindowSystem.h"
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>
@@ -87,30 +87,6 @@ bool HasWindowType(const TDisplay& display, xcb_window_t window, const char* typ
     return false;
 }
 
-}  // namespace
-
-bool CompositorRunning()
-{
-    const TDisplay display = Display();
-    return display.Connection &&
-           SelectionOwner(display, "_NET_WM_CM_S" + std::to_string(display.ScreenNumber)) != XCB_WINDOW_NONE;
-}
-
-void FlushDisplay()
-{
-    if (const TDisplay display = Display(); display.Connection)
-        xcb_flush(display.Connection);
-}
-
-namespace {
-
-// The top-level windows (frames, where the window manager puts one round a
-// panel) of the panels found by the last WatchTrayArea.
-std::vector<xcb_window_t>& TrayFrames()
-{
-    static std::vector<xcb_window_t> frames;
-    return frames;
-}
 
 // The windows the window manager manages (_NET_CLIENT_LIST); empty without one.
 std::vector<xcb_window_t> Clients(const TDisplay& display)
@@ -129,7 +105,20 @@ std::vector<xcb_window_t> Clients(const TDisplay& display)
 
 }  // namespace
 
-bool PointerOverTrayArea()
+bool TX11WindowSystem::CompositorRunning()
+{
+    const TDisplay display = Display();
+    return display.Connection &&
+           SelectionOwner(display, "_NET_WM_CM_S" + std::to_string(display.ScreenNumber)) != XCB_WINDOW_NONE;
+}
+
+void TX11WindowSystem::Flush()
+{
+    if (const TDisplay display = Display(); display.Connection)
+        xcb_flush(display.Connection);
+}
+
+bool TX11WindowSystem::PointerOverTrayArea()
 {
     const TDisplay display = Display();
     if (!display.Connection)
@@ -139,8 +128,7 @@ bool PointerOverTrayArea()
     if (!pointer || pointer->child == XCB_WINDOW_NONE)
         return false;
     const xcb_window_t under = pointer->child;
-    const std::vector<xcb_window_t>& frames = TrayFrames();
-    if (std::find(frames.begin(), frames.end(), under) != frames.end())
+    if (std::find(FTrayFrames.begin(), FTrayFrames.end(), under) != FTrayFrames.end())
         return true;
     const xcb_window_t tray = SelectionOwner(display, "_NET_SYSTEM_TRAY_S" + std::to_string(display.ScreenNumber));
     if (tray != XCB_WINDOW_NONE && TopLevelOf(display, tray) == under)
@@ -149,12 +137,12 @@ bool PointerOverTrayArea()
     return HasWindowType(display, under, "_NET_WM_WINDOW_TYPE_DOCK");
 }
 
-void WatchTrayArea()
+void TX11WindowSystem::WatchTrayArea()
 {
     const TDisplay display = Display();
     if (!display.Connection)
         return;
-    std::vector<xcb_window_t>& frames = TrayFrames();
+    std::vector<xcb_window_t>& frames = FTrayFrames;
     frames.clear();
     const xcb_window_t tray = SelectionOwner(display, "_NET_SYSTEM_TRAY_S" + std::to_string(display.ScreenNumber));
     if (tray != XCB_WINDOW_NONE)

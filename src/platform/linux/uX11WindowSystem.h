@@ -1,0 +1,30 @@
+#pragma once
+// The window system on X11, through the toolkit's own connection. Each
+// answer is "no" and each request does nothing where there is no X11 display
+// (the offscreen platform of tests, Wayland).
+#include <cstdint>
+#include <vector>
+
+#include "platform/uWindowSystem.h"
+
+namespace qr {
+
+class TX11WindowSystem final : public IWindowSystem {
+public:
+    // Some compositing manager owns the _NET_WM_CM_Sn selection.
+    bool CompositorRunning() override;
+    // The top-level window under the pointer is one WatchTrayArea found,
+    // holds the tray's window (the owner of the _NET_SYSTEM_TRAY_Sn
+    // selection), or is a dock (a panel).
+    bool PointerOverTrayArea() override;
+    // Finds the panels: the tray's window's top-level, and every dock the
+    // window manager lists, with the frame it put round it. Their EnterNotify
+    // is selected on our connection.
+    void WatchTrayArea() override;
+    void Flush() override;
+
+private:
+    std::vector<std::uint32_t> FTrayFrames;
+};
+
+}  // namespace qr
