@@ -60,6 +60,8 @@ protected:
     std::string Window()
     {
         EXPECT_TRUE(Desktop.WaitWindows(Panel, 1)) << "the Control Panel did not appear";
+        // Keys and clicks count once the start is over.
+        EXPECT_TRUE(Desktop.WaitServing());
         const auto windows = Desktop.Windows(Panel);
         return windows.empty() ? std::string() : windows[0];
     }
@@ -150,7 +152,6 @@ TEST_F(CommandsTest, FirstStartAndF1AskForTopic522)
     EXPECT_EQ(Links()[0], contents);
     // A key pressed while the window is still taking the focus may go nowhere
     // on a busy machine: press again until one arrives.
-    ASSERT_TRUE(Desktop.WaitServing());
     bool asked = false;
     for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
         Desktop.Keys(window, "F1");

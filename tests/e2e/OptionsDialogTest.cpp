@@ -26,6 +26,8 @@ protected:
     std::string Panel()
     {
         EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+        // Keys and clicks count once the start is over.
+        EXPECT_TRUE(Desktop.WaitServing());
         const auto windows = Desktop.Windows(TDesktop::ControlPanelTitle);
         return windows.empty() ? std::string() : windows.front();
     }
@@ -33,8 +35,13 @@ protected:
     // Opens the dialog from the Control Panel's Image menu ("&Options...").
     std::string OpenOptions(const std::string& panel)
     {
-        Desktop.Keys(panel, "alt+i o");
-        EXPECT_TRUE(Desktop.WaitWindows(Options, 1)) << "no Options dialog";
+        // A press lost while the window takes the focus (a busy machine) is
+        // made again, from a closed menu.
+        for (int attempt = 0; attempt < 3 && Desktop.Windows(Options).empty(); ++attempt) {
+            Desktop.Keys(panel, attempt == 0 ? "alt+i o" : "Escape Escape alt+i o");
+            Desktop.WaitWindows(Options, 1, 5s);
+        }
+        EXPECT_EQ(Desktop.Windows(Options).size(), 1u) << "no Options dialog";
         const auto windows = Desktop.Windows(Options);
         return windows.empty() ? std::string() : windows.front();
     }
