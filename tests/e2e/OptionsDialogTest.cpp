@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "e2e/uDesktop.h"
 
@@ -74,23 +75,38 @@ TEST_F(OptionsDialogTest, ThreeMinutesFromTheTrayMenuAreStoredAndTheRotationFoll
     ASSERT_TRUE(Desktop.WaitFor([&] { return Shown() != first; }, 10s)) << "no rotation before";
 
     // The tray menu's "&Options...".
-    Desktop.Shell("xdotool mousemove " + std::to_string(icon.first) + " " + std::to_string(icon.second) + " click 3");
-    ASSERT_TRUE(Desktop.WaitWindows("Tray menu", 1));
+    // Again, should the tray still have been placing the icon the first time.
+    for (int attempt = 0; attempt < 3 && Desktop.Windows("Tray menu").empty(); ++attempt) {
+        const auto at = attempt == 0 ? icon : Desktop.TrayIcon();
+        Desktop.Shell("xdotool key Escape mousemove " + std::to_string(at.first) + " " + std::to_string(at.second) +
+                      " click 3");
+        Desktop.WaitWindows("Tray menu", 1, 5s);
+    }
+    ASSERT_EQ(Desktop.Windows("Tray menu").size(), 1u);
     Desktop.Shell("xdotool key o");
     ASSERT_TRUE(Desktop.WaitWindows(Options, 1)) << "no Options dialog";
+    ASSERT_TRUE(Desktop.WaitServing()) << "the dialog's loop does not run";
     const std::string dialog = Desktop.Windows(Options).at(0);
     Desktop.Click(dialog, 46, 117);   // the menu strip's "Wallpaper"
     Desktop.Click(dialog, 238, 129);  // "Change every:", showing 2 Seconds
-    Desktop.Keys(dialog, "ctrl+a 3");
-    Desktop.Click(dialog, 326, 129);           // the unit list
-    Desktop.Keys(dialog, "Home Down Return");  // "Minutes"
-    Desktop.Keys(dialog, "Return");            // Ok, the default button
+    // The unit list is chosen from the keyboard, closed: a list popping up
+    // late on a busy machine would take the keys meant for the dialog.
+    Desktop.Keys(dialog, "ctrl+a 3 Tab Home Down");  // "Minutes"
+    Desktop.Keys(dialog, "Return");                  // Ok, the default button
     ASSERT_TRUE(Desktop.WaitWindows(Options, 0)) << "the dialog did not close";
     EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Option("ChangeFrequency") == "0xb4"; }, 10s))
         << Desktop.Option("ChangeFrequency");
 
-    // The timer was set up again with 180 s: for the next seconds nothing changes.
-    const std::string after = Shown();
+    // The timer was set up again with 180 s: for the next seconds nothing
+    // changes, once a change begun before Ok (a busy machine) has landed.
+    std::string after = Shown();
+    Desktop.WaitFor(
+        [&] {
+            std::this_thread::sleep_for(1s);
+            const std::string now = Shown();
+            return std::exchange(after, now) == now;
+        },
+        10s);
     std::this_thread::sleep_for(5s);
     EXPECT_EQ(Shown(), after);
     // Back in the tray, with the hotkeys registered again.

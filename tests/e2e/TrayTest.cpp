@@ -101,6 +101,14 @@ protected:
 
     std::string Shown() { return Desktop.RootPixel(960, 540); }
 
+    // The quick information on, and a change every ten minutes to count down to.
+    void QuickInfoWithTenMinutes()
+    {
+        Desktop.SetOption("QuickInfo", 1);
+        Desktop.SetOption("ChangeOnTimer", 1);
+        Desktop.SetOption("ChangeFrequency", 600);
+    }
+
     bool IconEmbedded()
     {
         return Desktop.Shell("xwininfo -root -tree").find("\"quindle\": (\"quindle\" \"quindle\")  22x22") !=
@@ -284,9 +292,7 @@ TEST_F(TrayTest, WhileTheOptionsDialogIsOpenTheHotKeysDoNothing)
 TEST_F(TrayTest, OnAStatusNotifierHostTheToolTipKeepsTheRemainingTimeAndActivatingIsTheLeftClick)
 {
     ASSERT_TRUE(Desktop.StartStatusNotifierHost()) << "the StatusNotifierItem host did not come up";
-    Desktop.SetOption("QuickInfo", 1);
-    Desktop.SetOption("ChangeOnTimer", 1);
-    Desktop.SetOption("ChangeFrequency", 600);
+    QuickInfoWithTenMinutes();
     Desktop.SetOption("ClickAction", 1);
     Desktop.Start();
     ASSERT_TRUE(Desktop.WaitServing());
@@ -316,9 +322,7 @@ TEST_F(TrayTest, OnAStatusNotifierHostTheToolTipKeepsTheRemainingTimeAndActivati
 
 TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
 {
-    Desktop.SetOption("QuickInfo", 1);
-    Desktop.SetOption("ChangeOnTimer", 1);
-    Desktop.SetOption("ChangeFrequency", 600);
+    QuickInfoWithTenMinutes();
     Desktop.Start();
     const auto icon = WaitForIcon();
     ASSERT_NE(icon.first, -1);
@@ -345,9 +349,7 @@ TEST_F(TrayTest, WhereANotificationServiceRunsTheQuickInfoIsANotificationClosedO
     };
     Desktop.StartProgram({"/usr/bin/python3", QR_FIXTURES_DIR "/../e2e/notifications.py", log});
     ASSERT_TRUE(Desktop.WaitFor([&] { return logged().find("ready") != std::string::npos; }, 20s));
-    Desktop.SetOption("QuickInfo", 1);
-    Desktop.SetOption("ChangeOnTimer", 1);
-    Desktop.SetOption("ChangeFrequency", 600);
+    QuickInfoWithTenMinutes();
     Desktop.Start();
     const auto icon = WaitForIcon();
     ASSERT_NE(icon.first, -1);
