@@ -64,6 +64,26 @@ TOrientation OrientationOf(const avifImage& image)
     return Table[quarters][mirror];
 }
 
+// The clean aperture (clap) as the part of the coded picture shown; the whole
+// picture when there is none, or when it is not a valid crop of it.
+avifCropRect ShownRect(const avifImage& image)
+{
+    avifCropRect rect{0, 0, image.width, image.height};
+    if (image.transformFlags & AVIF_TRANSFORM_CLAP) {
+        avifCropRect clap;
+        avifDiagnostics diagnostics;
+        if (avifCropRectConvertCleanApertureBox(&clap, &image.clap, image.width, image.height, image.yuvFormat,
+                                                &diagnostics) &&
+            clap.width > 0 && clap.height > 0)
+            rect = clap;
+    }
+    return rect;
+}
+
+struct TImageDeleter {
+    void operator()(avifImage* image) const { avifImageDestroy(image); }
+};
+
 }  // namespace
 
 bool TAvifFormat::CanLoad(TBytes data) const { return HasFileTypeBrand(data, {"avif", "avis"}); }
@@ -75,8 +95,9 @@ bool TAvifFormat::ReadImageProperties(TBytes data, TImageProperties& props) cons
     if (result != AVIF_RESULT_OK || !decoder->image || decoder->image->width == 0 || decoder->image->height == 0)
         return false;
     const avifImage& image = *decoder->image;
-    props.Width = static_cast<int>(image.width);
-    props.Height = static_cast<int>(image.height);
+    const avifCropRect shown = ShownRect(image);
+    props.Width = static_cast<int>(shown.width);
+    props.Height = static_cast<int>(shown.height);
     props.BitsPerPixel = static_cast<int>(image.depth) * (decoder->alphaPresent ? 4 : 3);
     OrientProperties(props, OrientationOf(image));
     return true;
@@ -92,7 +113,18 @@ void TAvifFormat::Decode(const TImageSource& source, TBitmap& out) const
     CheckPictureSize(Name(), decoder->image->width, decoder->image->height);
     if ((result = avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK)
         Raise(Name(), result, decoder.get());
-    const avifImage& image = *decoder->image;
+    // The clean aperture first, then the rotation and mirror: a view of the
+    // decoded planes, nothing copied.
+    const avifCropRect shown = ShownRect(*decoder->image);
+    std::unique_ptr<avifImage, TImageDeleter> view;
+    if (shown.width != decoder->image->width || shown.height != decoder->image->height) {
+        view.reset(avifImageCreateEmpty());
+        if (!view)
+            Raise(Name(), AVIF_RESULT_OUT_OF_MEMORY, decoder.get());
+        if ((result = avifImageSetViewRect(view.get(), decoder->image, &shown)) != AVIF_RESULT_OK)
+            Raise(Name(), result, decoder.get());
+    }
+    const avifImage& image = view ? *view : *decoder->image;
     PrepareBitmap(out, Name(), image.width, image.height);
 
     avifRGBImage rgb;

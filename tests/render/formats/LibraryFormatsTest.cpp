@@ -156,10 +156,12 @@ TEST_P(StoredOrientation, TurnsThePictureAndItsSizeUpright)
             ASSERT_EQ(bitmap.PixelRGB(x, y), GridBlocks[(y / 8) * 3 + x / 8]) << x << "," << y;
 }
 
+// AVIF's clean aperture crops a black frame away (cropped6: before its rotation).
 INSTANTIATE_TEST_SUITE_P(Fixtures, StoredOrientation,
                          ::testing::Values("avif/orient2.avif", "avif/orient3.avif", "avif/orient4.avif",
                                            "avif/orient5.avif", "avif/orient6.avif", "avif/orient7.avif",
-                                           "avif/orient8.avif", "webp/orient6.webp", "png/orient6.png"));
+                                           "avif/orient8.avif", "avif/cropped.avif", "avif/cropped6.avif",
+                                           "webp/orient6.webp", "png/orient6.png"));
 
 // Content beats the extension; the loader names the file in every error.
 TEST(LibraryFormats, LoadByContentWhateverTheNameAndNameTheFileInErrors)
