@@ -79,6 +79,9 @@ void TJxlFormat::Decode(const TImageSource& source, TBitmap& out) const
                                                         JxlThreadParallelRunnerDestroy);
     if (runner)
         JxlDecoderSetParallelRunner(decoder, JxlThreadParallelRunner, runner.get());
+    // Associated (premultiplied) alpha comes back divided out, as the other
+    // formats hand it over, before it is put over white.
+    JxlDecoderSetUnpremultiplyAlpha(decoder, JXL_TRUE);
 
     // Without alpha the rows go straight into the bitmap (R,G,B, rows padded
     // as the bitmap's are); with alpha through a buffer, put over white.
