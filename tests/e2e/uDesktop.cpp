@@ -77,20 +77,10 @@ void TDesktop::Setup()
         ::unsetenv(name);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 
-    // The X server picks a free display and tells us its number.
-    int fds[2];
-    if (::pipe(fds) != 0)
-        throw std::runtime_error("pipe");
-    Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(fds[0]);
-    if (number.empty())
+    FServer = std::make_unique<TXvfb>("1920x1080x24");
+    if (FServer->Display().empty())
         throw std::runtime_error("the X server did not start");
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("DISPLAY", FServer->Display().c_str(), 1);
 
     // The window manager is started again should it give up while the X
     // server is still settling.
@@ -114,7 +104,8 @@ TDesktop::~TDesktop() { EndAll(); }
 
 void TDesktop::EndAll()
 {
-    // Programs first, then the tray, the window manager and the X server.
+    // Programs first, then the tray and the window manager; the X server
+    // goes with FServer.
     for (auto it = FStarted.rbegin(); it != FStarted.rend(); ++it)
         ::kill(-*it, SIGKILL);
     for (pid_t pid : FStarted)

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "uTempFolder.h"
+#include "uXvfb.h"
 
 namespace qr::test {
 
@@ -89,6 +91,8 @@ private:
     pid_t Spawn(const std::vector<std::string>& argv);
 
     TTempFolder Root;
+    // The X server, ended after every program of FStarted.
+    std::unique_ptr<TXvfb> FServer;
     std::vector<pid_t> FStarted;
 
 public:

@@ -7,9 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
-
-#include "platform/linux/desktop/uProcessRunner.h"
+#include <vector>
 
 namespace qr::test {
 
@@ -18,7 +19,7 @@ public:
     // extraArguments: further Xvfb options, e.g. to leave an extension out.
     explicit TXvfb(const std::string& screen = "640x480x24", std::vector<std::string> extraArguments = {})
     {
-        const std::string program = FindOnPath("Xvfb");
+        const std::string program = Program();
         if (program.empty())
             return;
         int fds[2];
@@ -63,11 +64,22 @@ public:
     TXvfb(const TXvfb&) = delete;
     TXvfb& operator=(const TXvfb&) = delete;
 
-    static bool Installed() { return !FindOnPath("Xvfb").empty(); }
+    static bool Installed() { return !Program().empty(); }
     // ":N" once the server takes connections; empty when it did not start.
     const std::string& Display() const { return FDisplay; }
 
 private:
+    // Xvfb's path on PATH; empty when it is not installed.
+    static std::string Program()
+    {
+        const char* path = std::getenv("PATH");
+        std::istringstream folders(path ? path : "/usr/bin:/bin");
+        for (std::string folder; std::getline(folders, folder, ':');)
+            if (!folder.empty() && ::access((folder + "/Xvfb").c_str(), X_OK) == 0)
+                return folder + "/Xvfb";
+        return {};
+    }
+
     pid_t FPid = -1;
     std::string FDisplay;
 };
