@@ -4,7 +4,12 @@
 
 namespace qr {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The installed desktop entry: Wayland compositors and the desktop portal
+    // know the program by it.
+    setDesktopFileName(QStringLiteral("quindle-reri"));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

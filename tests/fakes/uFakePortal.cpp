@@ -39,6 +39,12 @@ public:
             bus.send(message.createReply());
             return true;
         }
+        if (message.interface() == QLatin1String("org.freedesktop.host.portal.Registry") &&
+            member == QLatin1String("Register") && !arguments.isEmpty()) {
+            FLog << QStringLiteral("register ") + arguments.at(0).toString();
+            bus.send(message.createReply());
+            return true;
+        }
         if (message.interface() == QLatin1String("org.freedesktop.portal.Session") && member == QLatin1String("Close")) {
             FLog << QStringLiteral("close ") + message.path().section(QLatin1Char('/'), -1);
             bus.send(message.createReply());

@@ -50,7 +50,7 @@ protected:
 
     void CreateHotKeys()
     {
-        HotKeys = std::make_unique<TPortalHotKeys>(*Bus);
+        HotKeys = std::make_unique<TPortalHotKeys>(*Bus, QStringLiteral("quindle-reri"));
         HotKeys->SetOnPressed([this](std::uint16_t shortCut, int id) { Presses.push_back({shortCut, id}); });
     }
 
@@ -114,12 +114,13 @@ TEST_F(PortalHotKeysTest, TheRegisteredSetIsBoundInOneSessionAndItsActivationsAr
     EXPECT_NE(right, 0);
     EXPECT_NE(HotKeys->Register(CtrlAltLeft), 0);
     EXPECT_EQ(HotKeys->Register(0x40FF), 0) << "a key without a name cannot be bound";
-    ASSERT_TRUE(WaitFor([&] { return Log().size() == 3; })) << Log().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 4; })) << Log().join('\n').toStdString();
     const QStringList log = Log();
-    EXPECT_TRUE(log[0].startsWith("create "));
-    const QString session = log[0].mid(7);
-    EXPECT_EQ(log[1], "bind " + session + " CTRL+ALT+Left|CTRL+ALT+Left|Quindle Reri hotkey CTRL+ALT+Left");
-    EXPECT_EQ(log[2], "bind " + session + " CTRL+ALT+Right|CTRL+ALT+Right|Quindle Reri hotkey CTRL+ALT+Right");
+    EXPECT_EQ(log[0], "register quindle-reri") << "named before any request";
+    EXPECT_TRUE(log[1].startsWith("create "));
+    const QString session = log[1].mid(7);
+    EXPECT_EQ(log[2], "bind " + session + " CTRL+ALT+Left|CTRL+ALT+Left|Quindle Reri hotkey CTRL+ALT+Left");
+    EXPECT_EQ(log[3], "bind " + session + " CTRL+ALT+Right|CTRL+ALT+Right|Quindle Reri hotkey CTRL+ALT+Right");
 
     Control(QStringLiteral("Press"), {QStringLiteral("CTRL+ALT+Right")});
     Control(QStringLiteral("Press"), {QStringLiteral("CTRL+x")});  // not ours
@@ -135,32 +136,32 @@ TEST_F(PortalHotKeysTest, TheSameKeysTakenBackAskNothingAndAnotherSetIsBoundInAN
     CreateHotKeys();
     HotKeys->Register(CtrlAltRight);
     HotKeys->Register(CtrlAltLeft);
-    ASSERT_TRUE(WaitFor([&] { return Log().size() == 3; }));
-    const QString first = Log()[0].mid(7);
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 4; }));
+    const QString first = Log()[1].mid(7);
 
     // As around the Options dialog: released, and the same taken again.
     HotKeys->UnregisterAll();
     HotKeys->Register(CtrlAltRight);
     HotKeys->Register(CtrlAltLeft);
     Settle();
-    EXPECT_EQ(Log().size(), 3) << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().size(), 4) << Log().join('\n').toStdString();
 
     HotKeys->UnregisterAll();
     HotKeys->Register(CtrlAltRight);
     HotKeys->Register(ShiftCtrlF12);
-    ASSERT_TRUE(WaitFor([&] { return Log().size() == 7; })) << Log().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 8; })) << Log().join('\n').toStdString();
     const QStringList log = Log();
-    EXPECT_EQ(log[3], "close " + first);
-    ASSERT_TRUE(log[4].startsWith("create "));
-    const QString second = log[4].mid(7);
+    EXPECT_EQ(log[4], "close " + first);
+    ASSERT_TRUE(log[5].startsWith("create "));
+    const QString second = log[5].mid(7);
     EXPECT_NE(second, first);
-    EXPECT_TRUE(log[5].startsWith("bind " + second + " CTRL+ALT+Right|"));
-    EXPECT_TRUE(log[6].startsWith("bind " + second + " CTRL+SHIFT+F12|"));
+    EXPECT_TRUE(log[6].startsWith("bind " + second + " CTRL+ALT+Right|"));
+    EXPECT_TRUE(log[7].startsWith("bind " + second + " CTRL+SHIFT+F12|"));
 
     // Nothing left to hold: the session goes.
     HotKeys->UnregisterAll();
-    ASSERT_TRUE(WaitFor([&] { return Log().size() == 8; }));
-    EXPECT_EQ(Log()[7], "close " + second);
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 9; }));
+    EXPECT_EQ(Log()[8], "close " + second);
 }
 
 TEST_F(PortalHotKeysTest, WithoutAPortalLaterRegistrationsAreRefused)

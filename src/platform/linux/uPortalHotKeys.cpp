@@ -79,9 +79,18 @@ QString ObjectPathOf(const QVariant& value)
 
 }  // namespace
 
-TPortalHotKeys::TPortalHotKeys(QDBusConnection bus) : FBus(std::move(bus))
+TPortalHotKeys::TPortalHotKeys(QDBusConnection bus, const QString& appId) : FBus(std::move(bus))
 {
     RegisterTypes();
+    // A program outside a sandbox names itself before its first request.
+    // Portals older than this call answer with an error, which changes
+    // nothing; so does a connection that has named itself already.
+    if (!appId.isEmpty()) {
+        QDBusMessage registration = QDBusMessage::createMethodCall(
+            PortalService, PortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+        registration << appId << QVariantMap();
+        FBus.asyncCall(registration);
+    }
     FBus.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
                  SLOT(ShortcutActivated(QDBusMessage)));
 }

@@ -25,7 +25,10 @@ namespace qr {
 class TPortalHotKeys final : public QObject, public THotKeyComponent {
     Q_OBJECT
 public:
-    explicit TPortalHotKeys(QDBusConnection bus);
+    // appId: the program's desktop entry name ("quindle-reri"), given to the
+    // portal first, so that it shows the program by name and keeps its keys;
+    // empty to leave it to the portal.
+    TPortalHotKeys(QDBusConnection bus, const QString& appId);
     ~TPortalHotKeys() override;
 
     // The combination as desktop shortcut settings write it, also the

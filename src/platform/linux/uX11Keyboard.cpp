@@ -47,7 +47,7 @@ std::unique_ptr<IHotKeyService> TX11Keyboard::CreateHotKeys()
     if (connection && !wayland)
         return std::make_unique<TX11HotKeys>(connection);
     if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected())
-        return std::make_unique<TPortalHotKeys>(bus);
+        return std::make_unique<TPortalHotKeys>(bus, QGuiApplication::desktopFileName());
     if (connection)
         return std::make_unique<TX11HotKeys>(connection);
     LogNoGlobalHotKeys("no X11 display and no session bus");
