@@ -100,8 +100,7 @@ TPortalHotKeys::~TPortalHotKeys()
     FBus.disconnect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
                     SLOT(ShortcutActivated(QDBusMessage)));
     if (!FRequestPath.isEmpty())
-        FBus.disconnect(QString(), FRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                        SLOT(RequestAnswered(QDBusMessage)));
+        Listen(false);
     CloseSession();
 }
 
@@ -186,8 +185,7 @@ void TPortalHotKeys::SendRequest(const QString& method, const QVariantList& argu
     QString sender = FBus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     FRequestPath = PortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-    FBus.connect(QString(), FRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                 SLOT(RequestAnswered(QDBusMessage)));
+    Listen(true);
     QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, ShortcutsInterface, method);
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
@@ -198,29 +196,34 @@ void TPortalHotKeys::SendRequest(const QString& method, const QVariantList& argu
             return;
         const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
         if (reply.isError()) {
-            FBus.disconnect(QString(), FRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                            SLOT(RequestAnswered(QDBusMessage)));
+            Listen(false);
             Unavailable(reply.error().message());
             return;
         }
         // A portal older than request tokens answers on a path of its own.
         const QString answered = reply.value().path();
         if (!answered.isEmpty() && answered != FRequestPath) {
-            FBus.disconnect(QString(), FRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                            SLOT(RequestAnswered(QDBusMessage)));
+            Listen(false);
             FRequestPath = answered;
-            FBus.connect(QString(), FRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                         SLOT(RequestAnswered(QDBusMessage)));
+            Listen(true);
         }
     });
+}
+
+void TPortalHotKeys::Listen(bool on)
+{
+    const QString member = QStringLiteral("Response");
+    if (on)
+        FBus.connect(QString(), FRequestPath, RequestInterface, member, this, SLOT(RequestAnswered(QDBusMessage)));
+    else
+        FBus.disconnect(QString(), FRequestPath, RequestInterface, member, this, SLOT(RequestAnswered(QDBusMessage)));
 }
 
 void TPortalHotKeys::RequestAnswered(const QDBusMessage& message)
 {
     if (message.path() != FRequestPath || message.arguments().size() < 2)
         return;
-    FBus.disconnect(QString(), FRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                    SLOT(RequestAnswered(QDBusMessage)));
+    Listen(false);
     FRequestPath.clear();
     const unsigned response = message.arguments().at(0).toUInt();
     const auto results = qdbus_cast<QVariantMap>(message.arguments().at(1));

@@ -54,6 +54,8 @@ private:
     // Sends a request whose answer comes as a Response signal on a path of
     // its own, listened to before the call so that no answer is missed.
     void SendRequest(const QString& method, const QVariantList& arguments, const QString& token);
+    // Starts or stops listening for the answer on FRequestPath.
+    void Listen(bool on);
     void Unavailable(const QString& why);
 
     QDBusConnection FBus;
