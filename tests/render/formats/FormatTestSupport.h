@@ -68,7 +68,7 @@ inline bool IsPicture(const fs::path& path)
         if (part == "__pycache__")
             return false;
     const std::string ext = path.extension().string();
-    return path.filename() != "generate.sh" && ext != ".py" && ext != ".md" && ext != ".txt";
+    return ext != ".sh" && ext != ".py" && ext != ".md" && ext != ".txt";
 }
 
 // Every fixture picture under tests/fixtures, sorted.
