@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -17,6 +16,7 @@
 #include "settings/uOptions.h"
 #include "ui/uTrayIcon.h"
 #include "ui/ufrmControlPanel.h"
+#include "uControlPanelFixture.h"
 #include "uTempFolder.h"
 
 namespace qr {
@@ -220,10 +220,7 @@ TEST_F(ControlPanelTray, AHostThatShowsTheToolTipItselfHasTheQuickInformationKep
     // Time passes: the clock brings the text up to date by itself.
     Fakes.System.Ticks += 61000;
     const std::string later = expected();
-    QElapsedTimer waited;
-    waited.start();
-    while (icon->toolTip().toStdString() != later && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    test::WaitUntil([&] { return icon->toolTip().toStdString() == later; });
     EXPECT_EQ(icon->toolTip().toStdString(), later);
 
     // Nothing counts down: the text stands and the clock stops.

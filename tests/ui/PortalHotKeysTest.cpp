@@ -6,13 +6,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <functional>
 #include <vector>
 
 #include "platform/linux/uPortalHotKeys.h"
+#include "uControlPanelFixture.h"
 
 namespace qr {
 namespace {
@@ -69,21 +68,10 @@ protected:
         return reply.arguments().isEmpty() ? QStringList() : reply.arguments().front().toStringList();
     }
 
-    static bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > milliseconds)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return test::WaitUntil(done, 10000); }
 
     // Lets queued work and answers in flight arrive.
-    static void Settle() { WaitFor([] { return false; }, 300); }
+    static void Settle() { test::WaitUntil([] { return false; }, 300); }
 
     std::unique_ptr<QDBusConnection> Bus;
     std::unique_ptr<TPortalHotKeys> HotKeys;
