@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     try {
         auto platform = qr::CreateLinuxPlatform();
         platform->ShellService = std::make_unique<qr::TQtShellInfo>();
-        platform->KeyboardService = std::make_unique<qr::TX11Keyboard>();
+        platform->KeyboardService = std::make_unique<qr::TX11Keyboard>("quindle-reri");
         platform->LinksService = std::make_unique<qr::TQtDesktopLinks>();
         platform->WindowSystemService = std::make_unique<qr::TX11WindowSystem>();
         qr::InstallPlatform(std::move(platform));

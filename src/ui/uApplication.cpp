@@ -4,12 +4,7 @@
 
 namespace qr {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-    // The installed desktop entry: Wayland compositors and the desktop portal
-    // know the program by it.
-    setDesktopFileName(QStringLiteral("quindle-reri"));
-}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -34,7 +34,7 @@ struct TX11Keyboard::TLayout {
     xcb_key_symbols_t* Symbols;
 };
 
-TX11Keyboard::TX11Keyboard() = default;
+TX11Keyboard::TX11Keyboard(std::string appId) : FAppId(std::move(appId)) {}
 TX11Keyboard::~TX11Keyboard() = default;
 
 std::unique_ptr<IHotKeyService> TX11Keyboard::CreateHotKeys()
@@ -47,7 +47,7 @@ std::unique_ptr<IHotKeyService> TX11Keyboard::CreateHotKeys()
     if (connection && !wayland)
         return std::make_unique<TX11HotKeys>(connection);
     if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected())
-        return std::make_unique<TPortalHotKeys>(bus, QGuiApplication::desktopFileName());
+        return std::make_unique<TPortalHotKeys>(bus, QString::fromStdString(FAppId));
     if (connection)
         return std::make_unique<TX11HotKeys>(connection);
     LogNoGlobalHotKeys("no X11 display and no session bus");
