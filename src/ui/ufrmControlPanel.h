@@ -113,6 +113,8 @@ public:
 
     // The list's parts named by their algorithms.
     void SelectFirstRow();
+    // The focus moved to another row, or the selection changed after it did.
+    void vstWallpapersFocusChanged();
     void RefreshImageInfo();
     void RefreshStatusBar();
     // Adds picture files as Add Files does after its dialog (a drop).
@@ -284,6 +286,8 @@ private:
     std::array<int, 4> FColumnWidths{200, 100, 150, 300};
     // Edits wait while the list fills (waiting events run meanwhile).
     bool FFilling = false;
+    // The focus moved since the image info was last shown.
+    bool FFocusChangePending = false;
     TListDialogs FListDialogs;
     // --- end of the list's state ---
 

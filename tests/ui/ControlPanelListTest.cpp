@@ -3,15 +3,16 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QLabel>
 #include <fstream>
 #include <thread>
 
-#include "uControlPanelFixture.h"
 #include "platform/uFailureNotes.h"
+#include "uControlPanelFixture.h"
 #include "ui/uPreviewPane.h"
 #include "ui/uScreenCursor.h"
 
@@ -45,10 +46,10 @@ TEST_F(ListTest, EveryPartIsNamedForScreenReaders)
 {
     Open(Letters("AB"));
     Show();
-    for (const char* name : {"tbrMain", "pnlPreview", "pnlPreviewPaneTitle", "pnlWallpaperPreview", "imgPreview",
-                             "pnlImageInfo", "lblFileName", "lblFileType", "lblSizes", "lblSize", "lblChanged",
-                             "vstWallpapers", "stbMain", "pumWallpapers", "pumColumns", "stbMainPanel1",
-                             "stbMainPanel2"}) {
+    for (const char* name :
+         {"tbrMain", "pnlPreview", "pnlPreviewPaneTitle", "pnlWallpaperPreview", "imgPreview", "pnlImageInfo",
+          "lblFileName", "lblFileType", "lblSizes", "lblSize", "lblChanged", "vstWallpapers", "stbMain",
+          "pumWallpapers", "pumColumns", "stbMainPanel1", "stbMainPanel2"}) {
         QWidget* widget = Child<QWidget>(name);
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_FALSE(widget->accessibleName().isEmpty()) << name;
@@ -101,8 +102,9 @@ TEST_F(ListTest, RowsShowTheirTextsColoursAndTheFirstRowTakesTheFocus)
     struct TRowCase {
         const char *Name, *Size, *Path;
     };
-    const TRowCase rows[] = {
-        {"sea.jpg", "1.5 MB", "/pictures/"}, {"shore.png", "-1 bytes", "/home/ann/"}, {"three.bmp", "1023 bytes", "/x/"}};
+    const TRowCase rows[] = {{"sea.jpg", "1.5 MB", "/pictures/"},
+                             {"shore.png", "-1 bytes", "/home/ann/"},
+                             {"three.bmp", "1023 bytes", "/x/"}};
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(Text(r, 0), rows[r].Name);
         EXPECT_EQ(Text(r, 1), rows[r].Size);
@@ -188,6 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TRemoveCase{"NoChangesNothing", {1, 3}, 1, false, 3, "ABCDE", 3, true}),
     [](const ::testing::TestParamInfo<TRemoveCase>& param) { return std::string(param.param.Name); });
 
+TEST_F(ListTest, AClickAfterTheFocusedRowWentShowsTheClickedRow)
+{
+    Open(Letters("ABCDE"));
+    Show();
+    Select({2}, 2);
+    Window->actRemoveExecute();
+    ASSERT_EQ(Names(), "ABDE");
+    ASSERT_FALSE(Child<QWidget>("pnlImageInfo")->isVisible());
+    // A click on the row above the gap, as the mouse gives it: press and release.
+    const QPoint at = List()->visualRect(Model()->index(1, 0)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(List()->viewport(), &click);
+    }
+    ASSERT_EQ(List()->currentIndex().row(), 1);
+    EXPECT_EQ(Window->SelectedRows(), std::vector<int>{1});
+    EXPECT_TRUE(Child<QWidget>("pnlImageInfo")->isVisible());
+    EXPECT_EQ(Label("lblFileName"), "B.jpg");
+    EXPECT_TRUE(Child<QWidget>("pnlWallpaperPreview")->isVisible());
+}
+
 TEST_F(ListTest, RemoveAllClearsEverythingOnYesOnly)
 {
     Open(Letters("ABC"), 2);
@@ -243,15 +267,16 @@ TEST_P(MoveTest, MovesKeepRowsEntriesSelectionAndActiveIndexTogether)
     EXPECT_EQ(Window->SelectedRows(), c.SelectedAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoveTest,
-    ::testing::Values(TMoveCase{"DownExample", false, false, {1, 2}, 3, "ADBCE", 1, {2, 3}},
-                      TMoveCase{"UpLastActiveAbove", true, false, {4}, 3, "ABCED", 4, {3}},
-                      TMoveCase{"UpLastActiveItself", true, false, {4}, 4, "ABCED", 3, {3}},
-                      TMoveCase{"UpNoActive", true, false, {4}, -1, "ABCED", -1, {3}},
-                      TMoveCase{"CtrlDownFollowsActive", false, true, {0}, 0, "BACDE", 1, {1}},
-                      TMoveCase{"CtrlUpStuckTopRow", true, true, {0, 2}, 2, "ACBDE", 1, {0, 1}}),
-    [](const ::testing::TestParamInfo<TMoveCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MoveTest,
+                         ::testing::Values(TMoveCase{"DownExample", false, false, {1, 2}, 3, "ADBCE", 1, {2, 3}},
+                                           TMoveCase{"UpLastActiveAbove", true, false, {4}, 3, "ABCED", 4, {3}},
+                                           TMoveCase{"UpLastActiveItself", true, false, {4}, 4, "ABCED", 3, {3}},
+                                           TMoveCase{"UpNoActive", true, false, {4}, -1, "ABCED", -1, {3}},
+                                           TMoveCase{"CtrlDownFollowsActive", false, true, {0}, 0, "BACDE", 1, {1}},
+                                           TMoveCase{"CtrlUpStuckTopRow", true, true, {0, 2}, 2, "ACBDE", 1, {0, 1}}),
+                         [](const ::testing::TestParamInfo<TMoveCase>& param) {
+                             return std::string(param.param.Name);
+                         });
 
 TEST_F(ListTest, MoveEnableRulesLookAtTheOuterSelectedRows)
 {
@@ -366,10 +391,10 @@ TEST_F(ListTest, ColumnSettingsLoadAndSaveTwelveValuesInOrder)
         const std::size_t slash = line.find_last_of('\\');
         names.push_back(line.substr(slash + 1));
     }
-    const std::vector<std::string> expected = {
-        "FileNameVisible=1", "SizeVisible=1",  "ImageFormatVisible=0", "PathVisible=1",
-        "NameWidth=250",     "SizeWidth=80",   "TypeWidth=150",        "PathWidth=300",
-        "NamePosition=3",    "SizePosition=1", "TypePosition=2",       "PathPosition=0"};
+    const std::vector<std::string> expected = {"FileNameVisible=1", "SizeVisible=1",  "ImageFormatVisible=0",
+                                               "PathVisible=1",     "NameWidth=250",  "SizeWidth=80",
+                                               "TypeWidth=150",     "PathWidth=300",  "NamePosition=3",
+                                               "SizePosition=1",    "TypePosition=2", "PathPosition=0"};
     ASSERT_EQ(names.size(), expected.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(names[i].substr(0, names[i].find('=')), expected[i].substr(0, expected[i].find('='))) << i;

@@ -17,9 +17,9 @@
 #include "platform/fake/uFakePlatform.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
+#include "uTempFolder.h"
 #include "ui/uWallpaperListModel.h"
 #include "ui/ufrmControlPanel.h"
-#include "uTempFolder.h"
 
 namespace qr::test {
 
@@ -75,7 +75,8 @@ protected:
         TOptions().SetLastActiveWallpaperIndex(activeIndex);
         Window = std::make_unique<TfrmControlPanel>();
         Window->FormCreate();
-        Window->SetListDialogs({[this] { return Chosen; }, [this](const QString& question) {
+        Window->SetListDialogs({[this] { return Chosen; },
+                                [this](const QString& question) {
                                     Questions << question;
                                     return Answer;
                                 }});
@@ -124,7 +125,7 @@ protected:
     void Select(const std::vector<int>& rows, int focused)
     {
         QItemSelectionModel* selection = List()->selectionModel();
-        // As a click does: the selection first, then the focus.
+        // As the keys do: the selection first, then the focus (a click focuses first).
         selection->clearSelection();
         for (int r : rows)
             selection->select(Model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
