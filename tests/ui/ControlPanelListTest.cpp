@@ -1,5 +1,6 @@
 // The Control Panel's list, preview pane and status bar, and the editing
 // commands, in process on the offscreen platform.
+#include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,7 +12,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/uDesktop.h"
 #include "platform/uFailureNotes.h"
+#include "platform/uPlatform.h"
 #include "uControlPanelFixture.h"
 #include "ui/uPreviewPane.h"
 #include "ui/uScreenCursor.h"
@@ -415,6 +418,40 @@ TEST_F(ListTest, RightClicksOpenTheFilledMenus)
     QCoreApplication::sendEvent(List()->viewport(), &event);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+}
+
+// Notes the screen cursor whenever a wallpaper is handed to the desktop.
+class TCursorAtHandOver final : public IDesktopWallpaper {
+public:
+    std::vector<Qt::CursorShape> Shapes;  // Qt::ArrowCursor: no cursor over the default
+    void SetDeskWallpaper(const std::string&, unsigned) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        Shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    }
+};
+
+TEST_F(ListTest, LongCommandsShowTheHourglassAndLeaveTheArrow)
+{
+    const std::string a = Folder.Write("a.bmp", Pixels(4, 3));
+    const std::string b = Folder.Write("b.bmp", Pixels(2, 2));
+    Open({ListEntry(a), ListEntry(b)});
+    Show();
+    auto desktop = std::make_unique<TCursorAtHandOver>();
+    TCursorAtHandOver& seen = *desktop;
+    qr::Platform().WallpaperService = std::move(desktop);
+    for (const char* command : {"actNextWallpaper", "actPreviousWallpaper", "actSetWallpaper", "actClearDesktop"}) {
+        // Whatever cursor was up before, the command ends on the arrow.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
+        const std::size_t before = seen.Shapes.size();
+        Window->Action(command)->trigger();
+        ASSERT_EQ(seen.Shapes.size(), before + 1) << command;
+        EXPECT_EQ(seen.Shapes.back(), Qt::WaitCursor) << command;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << command;
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+    EXPECT_EQ(TScreenCursor::Depth(), 0);
 }
 
 TEST(ScreenCursorTest, TheArrowComesBackOnEveryPath)
