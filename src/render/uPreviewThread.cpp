@@ -28,7 +28,10 @@ TPreviewThread::TPreviewThread(TDispatcher dispatcher, TShowPreview showPreview)
     FThread = std::thread([this] { Execute(); });
 }
 
-TPreviewThread::~TPreviewThread() { Stop(); }
+TPreviewThread::~TPreviewThread()
+{
+    Stop();
+}
 
 void TPreviewThread::Request(const std::string& fileName)
 {
@@ -115,19 +118,23 @@ void TPreviewThread::HandBack()
         }
         // The worker waits for HandingBack to clear, so the bitmap is still
         // while it is shown. The lock is not held: the window may make a
-        // request from here.
-        try {
-            if (shared->ShowPreview)
-                shared->ShowPreview(shared->Bitmap);
-        } catch (...) {
-            // A failed showing must still release the worker.
-        }
-        {
-            std::lock_guard lock(shared->Lock);
-            shared->HandingBack = false;
-            ++shared->HandedBack;
-        }
-        shared->Wake.notify_all();
+        // request from here. The worker is released on every path; an error
+        // of the showing goes on to the dispatcher, like any other error of
+        // the window's thread.
+        struct TRelease {
+            TShared& Shared;
+            ~TRelease()
+            {
+                {
+                    std::lock_guard lock(Shared.Lock);
+                    Shared.HandingBack = false;
+                    ++Shared.HandedBack;
+                }
+                Shared.Wake.notify_all();
+            }
+        } release{*shared};
+        if (shared->ShowPreview)
+            shared->ShowPreview(shared->Bitmap);
     });
     std::unique_lock lock(shared->Lock);
     shared->Wake.wait(lock, [&] { return shared->Terminated || !shared->HandingBack; });
