@@ -16,6 +16,7 @@
 #include "platform/uFailureNotes.h"
 #include "platform/uPlatform.h"
 #include "uControlPanelFixture.h"
+#include "uFixedDialogCheck.h"
 #include "ui/uPreviewPane.h"
 #include "ui/uScreenCursor.h"
 
@@ -213,6 +214,19 @@ TEST_F(ListTest, AClickAfterTheFocusedRowWentShowsTheClickedRow)
     EXPECT_TRUE(Child<QWidget>("pnlImageInfo")->isVisible());
     EXPECT_EQ(Label("lblFileName"), "B.jpg");
     EXPECT_TRUE(Child<QWidget>("pnlWallpaperPreview")->isVisible());
+}
+
+TEST_F(ListTest, TheConfirmationsAreFixedDialogsAndClosingThemRemovesNothing)
+{
+    Open(Letters("ABC"), -1, TDialogs::Shown);
+    Show();
+    const auto look = [](QDialog& box) {
+        EXPECT_EQ(box.windowTitle(), "Confirm");
+        ExpectFixedDialog(box, "Confirm");
+    };
+    WithModalBox([&] { Window->actRemoveExecute(); }, look);
+    WithModalBox([&] { Window->actRemoveAllImagesExecute(); }, look);
+    EXPECT_EQ(Names(), "ABC");
 }
 
 TEST_F(ListTest, RemoveAllClearsEverythingOnYesOnly)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "render/uSoundCollectionManager.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
+#include "uFixedDialogCheck.h"
 #include "uTempFolder.h"
 #include "ui/rules/uColorValues.h"
 #include "ui/rules/uOptionsFields.h"
@@ -438,6 +440,50 @@ TEST_F(OptionsDialog, SoundListSkipsMissingAndRepeatedFilesAndLeavesActiveSoundA
     std::ifstream file(Folder / "sounds.slt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(text, b + "\r\n" + d + "\r\n");
+}
+
+TEST_F(OptionsDialog, ALongSoundPathKeepsItsFileNameInSightAndShowsWhollyAsItsTip)
+{
+    const std::string deep =
+        Folder.Write("snd/" + std::string(60, 'f') + "/" + std::string(60, 'g') + "/ring.wav", "RIFF");
+    WriteSoundList({deep});
+    Show();
+    Dialog->ShowPage(1);
+    Child<QTabWidget>("pgcWallpaper")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    auto* list = Child<QListWidget>("lbxSounds");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), deep);
+    EXPECT_EQ(list->item(0)->toolTip().toStdString(), deep);
+    // The row fits the list, which shortens its text in the middle, so the
+    // name at the end stays in sight with nothing to scroll.
+    const QRect row = list->visualItemRect(list->item(0));
+    EXPECT_GE(row.left(), 0);
+    EXPECT_LE(row.right(), list->viewport()->width());
+    EXPECT_LT(row.width(), list->fontMetrics().horizontalAdvance(list->item(0)->text()));
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(OptionsDialog, TheDialogAndItsMessageAreFixedDialogs)
+{
+    Show();
+    EXPECT_TRUE(Dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
+    // Shown again after a minimise, it keeps what the user has done so far.
+    Dialog->ShowPage(1);
+    Child<QLineEdit>("edtFrequency")->setText("3");
+    test::ExpectFixedDialog(*Dialog, "Options");
+    EXPECT_EQ(Dialog->CurrentPage(), 1);
+    EXPECT_EQ(Child<QLineEdit>("edtFrequency")->text(), "3");
+    // The frequency check's own message box, as a user meets it.
+    TfrmOptions dialog([this] { return Features; });
+    dialog.show();
+    dialog.findChild<QLineEdit*>(QStringLiteral("edtFrequency"))->setText("abc");
+    test::WithModalBox([&] { dialog.CheckFrequencyField(); },
+                       [](QDialog& box) {
+                           EXPECT_EQ(box.windowTitle(), "Options");
+                           test::ExpectFixedDialog(box, "the frequency message");
+                       });
 }
 
 TEST_F(OptionsDialog, CancelLeavesTheSoundListFileAsItWas)
