@@ -13,6 +13,7 @@ struct TPreviewThread::TShared {
     bool Pending = false;
     bool Terminated = false;
     bool HandingBack = false;
+    std::uint64_t Requested = 0;
     std::uint64_t Rendered = 0;
     std::uint64_t HandedBack = 0;
     // Written by the worker; read by the window's thread only inside a
@@ -39,6 +40,7 @@ void TPreviewThread::Request(const std::string& fileName)
         std::lock_guard lock(FShared->Lock);
         FShared->FileName = fileName;
         FShared->Pending = true;
+        ++FShared->Requested;
     }
     FShared->Wake.notify_all();
 }
@@ -52,6 +54,12 @@ void TPreviewThread::Stop()
     FShared->Wake.notify_all();
     if (FThread.joinable())
         FThread.join();
+}
+
+std::uint64_t TPreviewThread::Requested() const
+{
+    std::lock_guard lock(FShared->Lock);
+    return FShared->Requested;
 }
 
 std::uint64_t TPreviewThread::Rendered() const

@@ -47,6 +47,7 @@ public:
     void Stop();
 
     // Counts, for tests and measurements.
+    std::uint64_t Requested() const;
     std::uint64_t Rendered() const;
     std::uint64_t HandedBack() const;
 

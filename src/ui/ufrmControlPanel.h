@@ -69,6 +69,8 @@ public:
     // Position of the current wallpaper in the current collection; -1 none.
     std::int32_t ActiveIndex() const;
     TWallpaperRotation* Rotation() const { return FRotation.get(); }
+    // The preview worker, once the list has been filled.
+    const TPreviewThread* PreviewThread() const { return FPreviewThread.get(); }
 
     // ------------------------------------------------------------------
     // The list, the preview pane, the status bar and the editing of the

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -19,6 +18,7 @@
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
 #include "uTempFolder.h"
+#include "uWaitUntil.h"
 #include "ui/rules/uActionTable.h"
 #include "ui/rules/uMenuLayout.h"
 #include "ui/rules/uThemeTable.h"
@@ -67,15 +67,6 @@ protected:
     test::TTempFolder Folder;
     TFakeDesktopLinks* Links = nullptr;
 };
-
-// Lets the event loop run for a while, as an idle window does.
-void RunEvents(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 QString Plain(std::string_view s)
 {
@@ -288,8 +279,7 @@ TEST_F(ControlPanelCommands, EnableRulesFollowTheWindowWhenIdle)
     // A change of a setting the rules read shows after the window has been idle once.
     TControlPanelOptions().SetPreviewPaneTitle(false);
     w->RequestUpdateActions();
-    RunEvents(20);
-    EXPECT_FALSE(w->Action("actPreviewPaneTitle")->isChecked());
+    EXPECT_TRUE(test::WaitUntil([&] { return !w->Action("actPreviewPaneTitle")->isChecked(); }));
 }
 
 TEST_F(ControlPanelCommands, ViewTogglesStoreTheirSettings)
@@ -393,7 +383,7 @@ TEST_F(ControlPanelCommands, EveryThemeDrawsTheBarsDifferently)
     auto w = Create();
     w->resize(660, 450);
     w->show();
-    RunEvents(10);
+    QCoreApplication::processEvents();
     std::vector<QImage> grabs;
     for (int i = 0; i < 25; ++i) {
         w->ApplyTheme(i);

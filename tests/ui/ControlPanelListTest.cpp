@@ -15,6 +15,7 @@
 #include "platform/uDesktop.h"
 #include "platform/uFailureNotes.h"
 #include "platform/uPlatform.h"
+#include "render/uPreviewThread.h"
 #include "uControlPanelFixture.h"
 #include "uFixedDialogCheck.h"
 #include "ui/uPreviewPane.h"
@@ -376,11 +377,12 @@ TEST_F(ListTest, ThePreviewFollowsTheFocusUnlessThePaneIsOff)
     Select({2}, 2);
     EXPECT_TRUE(image->Picture().isNull());
     QCoreApplication::processEvents();
-    // With the preview pane off the info still shows; no picture is made.
+    // With the preview pane off the info still shows; the worker is not asked.
     TOptions().SetPreviewPaneVisible(false);
+    const std::uint64_t requests = Window->PreviewThread()->Requested();
     Select({0}, 0);
     EXPECT_EQ(Label("lblFileName"), "big.bmp");
-    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(Window->PreviewThread()->Requested(), requests);
     EXPECT_TRUE(image->Picture().isNull());
 }
 
