@@ -74,7 +74,9 @@ std::unique_ptr<TPlatform> CreateLinuxPlatform(TStoreUse use)
     platform->ScreenService = std::make_unique<TXcbScreen>(runner);
     platform->WallpaperService = std::make_unique<TLinuxDesktopWallpaper>(
         *platform->RegistryService, ProbeDesktopSession,
-        [runner, runtime](TDesktopBackendKind kind) { return MakeDesktopBackend(kind, *runner, runtime); });
+        [runner, runtime, screen = platform->ScreenService.get()](TDesktopBackendKind kind) {
+            return MakeDesktopBackend(kind, *runner, runtime, [screen] { return screen->PrimaryScreenSize(); });
+        });
     platform->SoundService = std::make_unique<TCanberraSoundPlayer>();
     return platform;
 }
