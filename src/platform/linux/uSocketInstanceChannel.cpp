@@ -190,8 +190,10 @@ TSendResult TSocketInstanceChannel::Send(std::string_view message)
     if (TSendResult connected = Connect(fd, TClock::now() + std::chrono::milliseconds(FOptions.ReplyTimeoutMs));
         !connected)
         return connected;
-    if (!WriteAll(fd.Get(), std::string(message) + "\n"))
-        return Failure(std::string("the running copy did not take the request: ") + std::strerror(errno));
+    // A receiver that refuses may answer and close before the line is
+    // written: its answer is read all the same.
+    const bool written = WriteAll(fd.Get(), std::string(message) + "\n");
+    const int writeError = errno;
     // The answer has its own time from here: waiting for room was the first part.
     std::string reply;
     switch (ReadLine(fd.Get(), reply, TClock::now() + std::chrono::milliseconds(FOptions.ReplyTimeoutMs), MaxMessage)) {
@@ -208,6 +210,8 @@ TSendResult TSocketInstanceChannel::Send(std::string_view message)
     case TReadResult::TooLong:
         return Failure("the running copy gave an over-long answer");
     case TReadResult::Closed:
+        if (!written)
+            return Failure(std::string("the running copy did not take the request: ") + std::strerror(writeError));
         break;
     }
     return Failure(FCopyRuns() ? "the running copy closed the request unanswered"
