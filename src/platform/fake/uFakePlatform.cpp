@@ -12,7 +12,9 @@ std::unique_ptr<TPlatform> MakeFakes(const std::shared_ptr<TFakeLockTable>& lock
     platform->RegistryService = std::move(registry);
     platform->SystemService = std::make_unique<TFakeSystemInfo>();
     platform->InstanceLockService = std::make_unique<TFakeInstanceLock>(locks);
-    platform->ChannelService = std::make_unique<TFakeInstanceChannel>();
+    auto channel = std::make_unique<TFakeInstanceChannel>();
+    channel->Locks = locks;
+    platform->ChannelService = std::move(channel);
     platform->ScreenService = std::make_unique<TFakeScreen>();
     platform->WallpaperService = std::make_unique<TFakeDesktopWallpaper>(journal);
     platform->ShellService = std::make_unique<TFakeShellInfo>();
