@@ -121,7 +121,10 @@ void THeifFormat::Decode(const TImageSource& source, TBitmap& out) const
         heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8 || stride <= 0)
         throw EImageDamaged(Name(), 0, "the decoded picture differs from its header");
     PrepareBitmap(out, Name(), width, height);
-    PutInterleavedRows(out, pixels, static_cast<std::size_t>(stride), {alpha ? 4 : 3, true});
+    // A premultiplied colour goes over white as it stands; dividing it by
+    // alpha first would only lose precision.
+    PutInterleavedRows(out, pixels, static_cast<std::size_t>(stride),
+                       {alpha ? 4 : 3, true, alpha && heif_image_handle_is_premultiplied_alpha(handle) != 0});
 }
 
 }  // namespace qr

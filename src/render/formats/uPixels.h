@@ -49,6 +49,19 @@ inline void PutRGBA(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_
     PutRGB(p, OverWhite(r, a), OverWhite(g, a), OverWhite(b, a));
 }
 
+// A colour already multiplied by its coverage a, over white: c + 255 - a
+// (clamped, for a colour larger than its coverage allows).
+inline std::uint8_t PremultipliedOverWhite(std::uint8_t c, std::uint8_t a)
+{
+    const unsigned v = c + 255u - a;
+    return static_cast<std::uint8_t>(v > 255u ? 255u : v);
+}
+
+inline void PutPremultipliedRGBA(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    PutRGB(p, PremultipliedOverWhite(r, a), PremultipliedOverWhite(g, a), PremultipliedOverWhite(b, a));
+}
+
 // Scales a sample of maxval (1..65535) to 0..255, rounding.
 inline std::uint8_t Scale8(std::uint32_t sample, std::uint32_t maxval)
 {
