@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "render/uImageErrors.h"
 #include "render/uBitmap.h"
+#include "render/uImageErrors.h"
 
 namespace qr {
 
@@ -15,10 +15,28 @@ inline void CheckPictureSize(std::string_view format, std::int64_t width, std::i
                              std::uint64_t headerOffset = 0)
 {
     if (width <= 0 || height <= 0)
-        throw EImageDamaged(format, headerOffset, "picture size " + std::to_string(width) + " x " +
-                                                      std::to_string(height) + " is not positive");
+        throw EImageDamaged(format, headerOffset,
+                            "picture size " + std::to_string(width) + " x " + std::to_string(height) +
+                                " is not positive");
     if (!TBitmap::SizeAllowed(width, height))
         throw EImageTooLarge(format, width, height);
+}
+
+// The bytes of a bitmap of this size (its rows padded).
+inline std::uint64_t BitmapBytes(std::int64_t width, std::int64_t height)
+{
+    return ((static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3}) * static_cast<std::uint64_t>(height);
+}
+
+// Checks the size as above, then what decoding it holds at once (the
+// libraries' buffers and ours, bytes) against MaxDecodeBytes: refused before
+// anything is allocated for the picture.
+inline void CheckDecodeBytes(std::string_view format, std::int64_t width, std::int64_t height, std::uint64_t bytes,
+                             std::uint64_t headerOffset = 0)
+{
+    CheckPictureSize(format, width, height, headerOffset);
+    if (bytes > MaxDecodeBytes)
+        throw EImageTooLarge(format, width, height, bytes);
 }
 
 // Checks the size as above, then sizes out without touching its memory: the
