@@ -167,27 +167,36 @@ TLockedTemporary CreateLockedTemporary(const std::string& folder, std::string_vi
     if (error != 0) {
         if (!NoUnnamedFiles(error))
             throw EOSError(what, error);
-        // Made under a name with one letter more, which no cleaner matches,
-        // and given its own name once locked. A write killed in between
-        // leaves a file that stays.
-        const std::string staging = FirstFreeName(folder, prefix, letters + 1, what, [&](const std::string& path) {
-            temporary.Fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
-            return temporary.Fd.Get() < 0 ? errno : 0;
+        return CreateLockedTemporaryByRename(folder, prefix, letters, mode, what);
+    }
+    TemporaryNamed(temporary.Path);
+    return temporary;
+}
+
+TLockedTemporary CreateLockedTemporaryByRename(const std::string& folder, std::string_view prefix, std::size_t letters,
+                                               mode_t mode, const std::string& what)
+{
+    // Made under a name with one letter more, which no cleaner matches, and
+    // given its own name once locked. A write killed in between leaves a
+    // file that stays.
+    TLockedTemporary temporary;
+    const std::string staging = FirstFreeName(folder, prefix, letters + 1, what, [&](const std::string& path) {
+        temporary.Fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+        return temporary.Fd.Get() < 0 ? errno : 0;
+    });
+    ::flock(temporary.Fd.Get(), LOCK_EX);
+    try {
+        temporary.Path = FirstFreeName(folder, prefix, letters, what, [&](const std::string& path) {
+            try {
+                RenameNoReplace(staging, path);
+                return 0;
+            } catch (const EOSError& e) {
+                return e.ErrorNumber();
+            }
         });
-        ::flock(temporary.Fd.Get(), LOCK_EX);
-        try {
-            temporary.Path = FirstFreeName(folder, prefix, letters, what, [&](const std::string& path) {
-                try {
-                    RenameNoReplace(staging, path);
-                    return 0;
-                } catch (const EOSError& e) {
-                    return e.ErrorNumber();
-                }
-            });
-        } catch (...) {
-            ::unlink(staging.c_str());
-            throw;
-        }
+    } catch (...) {
+        ::unlink(staging.c_str());
+        throw;
     }
     TemporaryNamed(temporary.Path);
     return temporary;

@@ -29,6 +29,11 @@ struct TLockedTemporary {
 TLockedTemporary CreateLockedTemporary(const std::string& folder, std::string_view prefix, std::size_t letters,
                                        mode_t mode, const std::string& what);
 
+// What CreateLockedTemporary falls back to where the file system has no
+// unnamed files (and what tests of that path call).
+TLockedTemporary CreateLockedTemporaryByRename(const std::string& folder, std::string_view prefix, std::size_t letters,
+                                               mode_t mode, const std::string& what);
+
 // For tests: called with a temporary's path as soon as it has its name in
 // its folder; nullptr: nothing. Set it while no temporary is being created.
 void SetTemporaryNamedHook(std::function<void(const std::string& path)> hook);

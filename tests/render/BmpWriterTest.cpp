@@ -90,6 +90,25 @@ TEST(AtomicFileTest, ATemporaryWhoseWriterIsGoneIsALeftover)
     EXPECT_FALSE(std::filesystem::exists(left));
 }
 
+// Where a file system has no unnamed files, the temporary is made under
+// another name and renamed once locked: locked as soon as it has its own name,
+// and nothing else is left behind.
+TEST(AtomicFileTest, ATemporaryMadeByRenameIsLockedWhenNamed)
+{
+    TTempFolder folder;
+    const std::string folderPath = folder.Path().string() + "/";
+    int removed = 0;
+    const THookScope hook([&](const std::string&) { removed += RemoveUnlockedLeftovers(folderPath, ".t-", 6); });
+    {
+        const TLockedTemporary temporary = CreateLockedTemporaryByRename(folderPath, ".t-", 6, 0644, "cannot create");
+        EXPECT_EQ(removed, 0);
+        EXPECT_EQ(std::filesystem::path(temporary.Path).filename().string().size(), 9u);
+        EXPECT_EQ(FilesIn(folder), 1u);
+    }
+    EXPECT_EQ(RemoveUnlockedLeftovers(folderPath, ".t-", 6), 1);
+    EXPECT_EQ(FilesIn(folder), 0u);
+}
+
 // Writers at once into one folder, each cleaning up before it writes.
 TEST(BmpWriterTest, ConcurrentWritersIntoOneFolderAllSucceed)
 {
