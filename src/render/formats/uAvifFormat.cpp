@@ -17,7 +17,7 @@ namespace {
 // What the codec holds, counted per byte of the decoded planes and per pixel:
 // its pictures and as much again (its own state, a grid's tiles, film grain).
 // With libavif 0.11 and dav1d 1.0 a whole decode measured 7 bytes a pixel
-// for 8-bit 4:2:0 (counted 8), 10 for 10-bit 4:4:4 (counted 17) and 12.4
+// for 8-bit 4:2:0 (counted 8), 10 for 10-bit 4:4:4 (counted 17) and 12.5
 // for 4:2:0 with alpha (counted 14).
 constexpr std::uint64_t CodecBytesPerPlaneByte = 2;
 constexpr std::uint64_t CodecBytesPerPixel = 2;

@@ -74,7 +74,8 @@ struct TPrimary {
 // or when the depth is not told) twice over, for the codec's picture and
 // libheif's copy, then for the steps of its colour conversion; the
 // interleaved 8-bit rows it hands back; and the bitmap. With libheif 1.15 and
-// libde265 a 4:2:0 photo takes 7 to 9 bytes a pixel; this counts 12 to 15.
+// libde265 a 4:2:0 picture took 7.5 bytes a pixel (9 with alpha); this
+// counts 12 (15).
 std::uint64_t DecodeBytes(const heif_image_handle* handle, int width, int height, bool alpha)
 {
     const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(handle),

@@ -45,8 +45,8 @@ std::pair<std::uint32_t, std::uint32_t> ShownSize(const JxlBasicInfo& info)
 
 // What one decode holds at once: a modular picture (lossless ones) is held
 // whole by libjxl 0.7 as 32-bit samples of every channel, colour and extra,
-// with its own state besides (a lossless R,G,B picture measured 12.5 bytes a
-// pixel: counted 5 a channel); a VarDCT one holds less, about 2 bytes a
+// with its own state besides (a lossless R,G,B picture measured 13.5 bytes a
+// pixel besides the bitmap: counted 5 a channel); a VarDCT one holds less, about 2 bytes a
 // pixel, but libjxl does not tell which it is before decoding. Then the
 // R,G,B,A rows of a picture with alpha, and the bitmap.
 std::uint64_t DecodeBytes(const JxlBasicInfo& info)

@@ -69,14 +69,17 @@ std::uint64_t PixelsOf(const WebPBitstreamFeatures& features)
 }
 
 // What libwebp holds while it decodes a picture, besides the rows it hands
-// out: a lossless one whole as 32-bit pixels; a lossy one with alpha its alpha
-// plane whole and, for a plane coded losslessly, 32-bit pixels for that as
-// well; a lossy one without alpha a few rows only.
+// out: a lossless one whole as 32-bit pixels, with its own state besides; a
+// lossy one with alpha its alpha plane whole and, for a plane coded
+// losslessly, 32-bit pixels for that as well; a lossy one without alpha a few
+// rows only. Measured with libwebp 1.2 (bytes a pixel, our buffers
+// included): lossless 6.9 (counted 8), lossless with alpha 11 (12), lossy
+// with alpha 11.5 (13), lossy 3.1 (3).
 std::uint64_t LibraryBytes(const WebPBitstreamFeatures& features)
 {
     if (features.format != LossyFormat)
-        return 4 * PixelsOf(features);
-    return features.has_alpha ? 5 * PixelsOf(features) : 0;
+        return 5 * PixelsOf(features);
+    return features.has_alpha ? 6 * PixelsOf(features) : 0;
 }
 
 // What decoding a picture into a bitmap holds besides the bitmap: the
