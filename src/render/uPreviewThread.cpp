@@ -2,6 +2,16 @@
 
 namespace qr {
 
+void RenderIntoBox(const TImageLoader& loader, const TImageResizer& resizer, const std::string& fileName,
+                   TScreenSize box, TBitmap& bitmap)
+{
+    // JPEG decodes at a reduced scale that still holds twice the box on each
+    // side: the Box filter then averages at least 2 x 2 pixels into each
+    // preview pixel, as it does from the full picture.
+    loader.LoadReduced(bitmap, fileName, 2 * box.Width, 2 * box.Height);
+    resizer.ResizeToBox(bitmap, box.Width, box.Height);
+}
+
 // What the worker and the window's thread share. A queued hand-back keeps it
 // alive, so a hand-back that runs after the worker stopped finds the flag,
 // not freed memory.
@@ -96,11 +106,7 @@ void TPreviewThread::Render(const std::string& fileName)
 {
     TBitmap& bitmap = FShared->Bitmap;
     try {
-        // JPEG decodes at a reduced scale that still holds twice the box on
-        // each side: the Box filter then averages at least 2 x 2 pixels into
-        // each preview pixel, as it does from the full picture.
-        FLoader.LoadReduced(bitmap, fileName, 2 * BoxWidth, 2 * BoxHeight);
-        FResizer.ResizeToBox(bitmap, BoxWidth, BoxHeight);
+        RenderIntoBox(FLoader, FResizer, fileName, {BoxWidth, BoxHeight}, bitmap);
     } catch (...) {
         // Nothing leaves the worker: the window shows an empty preview.
         bitmap.Clear();

@@ -18,6 +18,12 @@
 
 namespace qr {
 
+// What the preview shows of a picture: fileName loaded, at a reduced scale
+// where its format can decode one, and shrunk into box with the Box filter.
+// Errors of loading propagate.
+void RenderIntoBox(const TImageLoader& loader, const TImageResizer& resizer, const std::string& fileName,
+                   TScreenSize box, TBitmap& bitmap);
+
 class TPreviewThread {
 public:
     static constexpr int BoxWidth = 168;
