@@ -307,7 +307,7 @@ void TSocketInstanceChannel::SetListening(bool listening)
     if (listening == FListening)
         return;
     epoll_event event{};
-    event.events = listening ? EPOLLIN : 0;
+    event.events = listening ? std::uint32_t{EPOLLIN} : std::uint32_t{0};
     event.data.fd = FListen.Get();
     if (FOptions.EpollControl(FEvents.Get(), EPOLL_CTL_MOD, FListen.Get(), &event) != 0)
         throw EOSError(std::string(listening ? "cannot listen on" : "cannot pause") + " the channel " + FPath, errno);
