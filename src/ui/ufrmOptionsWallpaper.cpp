@@ -25,7 +25,10 @@ using namespace OptionsLayout;
 
 namespace {
 
-std::string SoundListFile() { return Platform().System().ProgramFolder() + std::string(TSoundCollectionManager::SoundListName); }
+std::string SoundListFile()
+{
+    return Platform().Folders().WorkingFolder() + std::string(TSoundCollectionManager::SoundListName);
+}
 
 }  // namespace
 

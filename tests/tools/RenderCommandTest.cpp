@@ -48,6 +48,17 @@ TEST(RenderCommandTest, WrongArgumentsAreRefusedWithUsage)
     }
 }
 
+TEST(RenderCommandTest, HelpIsAnAnswerNotAnError)
+{
+    TFakePlatform fake;
+    for (const char* help : {"--help", "-h"}) {
+        const TRun run = RunTool({"--style", "1", help});
+        EXPECT_EQ(run.Code, 0);
+        EXPECT_TRUE(run.Out.starts_with("usage: quindle-render")) << run.Out;
+        EXPECT_TRUE(run.Err.empty()) << run.Err;
+    }
+}
+
 TEST(RenderCommandTest, RendersForAStyleOrABoxAndSaysWhatItWrote)
 {
     TFakePlatform fake;

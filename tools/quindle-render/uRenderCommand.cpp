@@ -13,11 +13,11 @@ namespace qr {
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: quindle-render [--screen WxH] [--style N | --box WxH] INPUT OUTPUT\n"
-    "  --style N   0 Center, 1 Tile, 2 Stretch (default), 3 Fit Desktop, 4 Auto\n"
-    "  --screen    the screen size to fit for (default: the primary screen's)\n"
-    "  --box       shrink into a box as the preview does, instead of a style";
+constexpr const char* Usage = "usage: quindle-render [--screen WxH] [--style N | --box WxH] INPUT OUTPUT\n"
+                              "  --style N   0 Center, 1 Tile, 2 Stretch (default), 3 Fit Desktop, 4 Auto\n"
+                              "  --screen    the screen size to fit for (default: the primary screen's)\n"
+                              "  --box       shrink into a box as the preview does, instead of a style\n"
+                              "  --help      show this text";
 
 [[noreturn]] void Fail(const std::string& what) { throw EQuindleError(what + "\n" + Usage); }
 
@@ -77,9 +77,10 @@ TRenderRequest ParseRenderArgs(const std::vector<std::string>& args)
             request.Style = ParseInt(value(), arg, 0, 4);
         else if (arg == "--box")
             request.Box = ParseSize(value(), arg);
-        else if (arg == "-h" || arg == "--help")
-            Fail("");
-        else if (arg.rfind("--", 0) == 0)
+        else if (arg == "-h" || arg == "--help") {
+            request.Help = true;
+            return request;
+        } else if (arg.rfind("--", 0) == 0)
             Fail("unknown option " + arg);
         else
             files.push_back(arg);
@@ -97,6 +98,10 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 {
     try {
         const TRenderRequest request = ParseRenderArgs(args);
+        if (request.Help) {
+            out << Usage << "\n";
+            return 0;
+        }
         TPlatform& platform = Platform();
         std::unique_ptr<IScreen> previous;
         if (request.Screen) {

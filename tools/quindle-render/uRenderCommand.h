@@ -17,6 +17,7 @@ struct TRenderRequest {
     std::optional<TScreenSize> Box;     // the preview's box instead of a style
     std::string Input;
     std::string Output;
+    bool Help = false;  // --help: the usage is asked for, nothing is rendered
 };
 
 // Parses args (without the program name); raises EQuindleError with a usage
