@@ -56,18 +56,20 @@ for user in "${users[@]}"; do
   # A picture of the user's own, added with Add Files (Ins) in the Open dialog.
   as "$user" mkdir -p "/home/$user/Pictures"
   as "$user" cp /usr/share/quindle-reri/collection/parrot.jpg "/home/$user/Pictures/$user.jpg"
-  as "$user" xdotool windowactivate --sync "$window" key Insert
+  as "$user" xdotool windowfocus --sync "$window" key Insert
   dialog=$(as "$user" timeout 30 xdotool search --sync --name '^Open$' | head -n 1)
   [ -n "$dialog" ] || { fail "$user: Add Files opened no dialog"; continue; }
-  as "$user" xdotool windowactivate --sync "$dialog" type --delay 20 "/home/$user/Pictures/$user.jpg"
+  as "$user" xdotool windowfocus --sync "$dialog" type --delay 20 "/home/$user/Pictures/$user.jpg"
   as "$user" xdotool key Return
   working=/home/$user/.local/share/QuindleReri
   wait_for 30 grep -q "^/home/$user/Pictures/$user.jpg|" "$working/collect.qdl" ||
     fail "$user: the picture is not in the collection"
-  # The next wallpaper, through the running copy; the request returns once handled.
+  # The next wallpaper, through the running copy, which fits and applies it
+  # in the background once the request is handled.
   as "$user" quindle --next || fail "$user: quindle --next"
-  [ -s "$working/Quindle.bmp" ] || fail "$user: no wallpaper bitmap"
-  as "$user" xprop -root _XROOTPMAP_ID | grep -q 'pixmap id' || fail "$user: the desktop shows no wallpaper"
+  wait_for 60 test -s "$working/Quindle.bmp" || fail "$user: no wallpaper bitmap"
+  wait_for 60 sh -c "runuser -u $user -- env DISPLAY=${display[$user]} xprop -root _XROOTPMAP_ID | grep -q 'pixmap id'" ||
+    fail "$user: the desktop shows no wallpaper"
 done
 
 for user in "${users[@]}"; do
