@@ -29,33 +29,46 @@ struct TInstanceGuard {
 int RunMainRoutine(const std::vector<std::string>& args, const TShellFactory& makeShell)
 {
     IInstanceChannel& channel = Platform().Channel();
-    // Requests of the command line go to the running copy; none runs: say so.
+    // Requests of the command line go to the running copy; none runs, or it
+    // did not take the request: say so, with the reason.
     if (const TCommandLineAction action = ReadCommandLine(args); action.Kind != TCommandLineAction::Start) {
-        if (action.Kind == TCommandLineAction::Help)
+        if (action.Kind == TCommandLineAction::Help) {
             std::cout << CommandLineHelp();
-        else if (!channel.Send(action.Message))
-            std::cerr << "quindle: no running copy to ask\n";
-        else
             return 0;
-        return action.Kind == TCommandLineAction::Help ? 0 : 1;
+        }
+        const TSendResult sent = channel.Send(action.Message);
+        if (sent)
+            return 0;
+        std::cerr << "quindle: " << (sent.Status == TSendResult::NoCopy ? "no running copy to ask" : sent.Reason)
+                  << "\n";
+        return 1;
     }
     // Only the first argument is looked at.
     bool closeDelivered = false;
     if (args.size() > 1 && UpperCase(args[1]) == "-EXIT")
-        closeDelivered = channel.Send(TMessage::Registered(WM_CLOSE_QUINDLE).Encode());
+        closeDelivered = bool(channel.Send(TMessage::Registered(WM_CLOSE_QUINDLE).Encode()));
 
-    switch (TryOneInstance()) {
-    case TLockResult::Held:
-        channel.Send(TMessage::Registered(WM_RESTORE_RUNNING_QUINDLE).Encode());
-        return 0;
-    case TLockResult::Failed:
+    // A copy found holding the lock may end before it is asked: the test is
+    // then made again, a few times at most.
+    for (int attempt = 1;; ++attempt) {
+        const TLockResult lock = TryOneInstance();
+        if (lock == TLockResult::Acquired)
+            break;
         // Without a lock, a copy that answers is the running one: never a
         // second full copy beside it. Only when none answers does this one run.
-        if (closeDelivered || channel.Send(TMessage::Registered(WM_RESTORE_RUNNING_QUINDLE).Encode()))
+        if (lock == TLockResult::Failed && closeDelivered)
             return 0;
-        break;
-    case TLockResult::Acquired:
-        break;
+        const TSendResult sent = channel.Send(TMessage::Registered(WM_RESTORE_RUNNING_QUINDLE).Encode());
+        // The copy asked to close may still hold the lock: this start ends all the same.
+        if (sent || closeDelivered)
+            return 0;
+        if (lock == TLockResult::Failed)
+            break;
+        if (sent.Status == TSendResult::Failed || attempt == 3) {
+            std::cerr << "quindle: a copy runs, but " << (sent.Reason.empty() ? "it did not answer" : sent.Reason)
+                      << "\n";
+            return 1;
+        }
     }
     TInstanceGuard instance;
     // Made first: from here on a stop signal ends the program in order.

@@ -13,9 +13,10 @@
 #include <ctime>
 #include <filesystem>
 #include <random>
+#include <thread>
 
-#include "platform/uQuindleError.h"
 #include "platform/uFd.h"
+#include "platform/uQuindleError.h"
 
 namespace qr {
 
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view TempMark = ".tmp-";
 constexpr int TempLetters = 8;
-
 
 // The file that a name finally designates: symbolic links followed, so that
 // the link stays a link and its target gets the new content.
@@ -56,15 +56,51 @@ std::string TempPrefix(const fs::path& target)
     return "." + target.filename().string() + std::string(TempMark);
 }
 
-std::string RandomLetters()
+std::string RandomLetters(std::size_t count)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 random(static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<std::uint64_t>(::getpid()) << 32)));
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^
+        std::hash<std::thread::id>()(std::this_thread::get_id())));
     std::string letters;
-    for (int i = 0; i < TempLetters; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         letters += Letters[random() % (sizeof Letters - 1)];
     return letters;
+}
+
+std::function<void(const std::string&)>& TemporaryNamedHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+void TemporaryNamed(const std::string& path)
+{
+    if (const auto& hook = TemporaryNamedHook())
+        hook(path);
+}
+
+// Tries names until one is free: create(name) returns 0, or an errno (EEXIST:
+// taken, try another).
+template <class TCreate>
+std::string FirstFreeName(const std::string& folder, std::string_view prefix, std::size_t letters,
+                          const std::string& what, TCreate create)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::string path = folder + std::string(prefix) + RandomLetters(letters);
+        const int error = create(path);
+        if (error == 0)
+            return path;
+        if (error != EEXIST || attempt == 100)
+            throw EOSError(what, error);
+    }
+}
+
+bool NoUnnamedFiles(int error)
+{
+    // The file system cannot make unnamed files, or the kernel does not know
+    // them; ENOENT: no /proc to give one a name through.
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT || error == ENOSYS;
 }
 
 // False with errno set when a write fails.
@@ -107,6 +143,70 @@ bool CopyInto(int from, int to)
 
 }  // namespace
 
+TLockedTemporary CreateLockedTemporary(const std::string& folder, std::string_view prefix, std::size_t letters,
+                                       mode_t mode, const std::string& what)
+{
+    TLockedTemporary temporary;
+    temporary.Fd.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    int error = temporary.Fd.Get() < 0 ? errno : 0;
+    if (error == 0) {
+        // Locked while it has no name yet, so it never has one unlocked.
+        ::flock(temporary.Fd.Get(), LOCK_EX);
+        const std::string self = "/proc/self/fd/" + std::to_string(temporary.Fd.Get());
+        try {
+            temporary.Path = FirstFreeName(folder, prefix, letters, what, [&](const std::string& path) {
+                return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            });
+        } catch (const EOSError& e) {
+            if (!NoUnnamedFiles(e.ErrorNumber()))
+                throw;
+            error = e.ErrorNumber();
+            temporary.Fd.Reset();
+        }
+    }
+    if (error != 0) {
+        if (!NoUnnamedFiles(error))
+            throw EOSError(what, error);
+        return CreateLockedTemporaryByRename(folder, prefix, letters, mode, what);
+    }
+    TemporaryNamed(temporary.Path);
+    return temporary;
+}
+
+TLockedTemporary CreateLockedTemporaryByRename(const std::string& folder, std::string_view prefix, std::size_t letters,
+                                               mode_t mode, const std::string& what)
+{
+    // Made under a name with one letter more, which no cleaner matches, and
+    // given its own name once locked. A write killed in between leaves a
+    // file that stays.
+    TLockedTemporary temporary;
+    const std::string staging = FirstFreeName(folder, prefix, letters + 1, what, [&](const std::string& path) {
+        temporary.Fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+        return temporary.Fd.Get() < 0 ? errno : 0;
+    });
+    ::flock(temporary.Fd.Get(), LOCK_EX);
+    try {
+        temporary.Path = FirstFreeName(folder, prefix, letters, what, [&](const std::string& path) {
+            try {
+                RenameNoReplace(staging, path);
+                return 0;
+            } catch (const EOSError& e) {
+                return e.ErrorNumber();
+            }
+        });
+    } catch (...) {
+        ::unlink(staging.c_str());
+        throw;
+    }
+    TemporaryNamed(temporary.Path);
+    return temporary;
+}
+
+void SetTemporaryNamedHook(std::function<void(const std::string& path)> hook)
+{
+    TemporaryNamedHook() = std::move(hook);
+}
+
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes)
 {
     const fs::path target = Resolve(fileName);
@@ -114,15 +214,10 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes)
     const std::string what = "cannot save " + fileName;
 
     // Created with the plain mode so that the kernel applies the umask.
-    fs::path temp;
-    int created = -1;
-    for (int attempt = 0; created < 0; ++attempt) {
-        temp = folder / (TempPrefix(target) + RandomLetters());
-        created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (created < 0 && (errno != EEXIST || attempt == 100))
-            throw EOSError(what, errno);
-    }
-    TFd fd(created);
+    TLockedTemporary created =
+        CreateLockedTemporary(folder.string() + "/", TempPrefix(target), TempLetters, 0666, what);
+    TFd& fd = created.Fd;
+    const fs::path temp = created.Path;
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd.Get(), old.st_mode & 07777);
@@ -218,9 +313,13 @@ int RemoveUnlockedLeftovers(const std::string& folder, std::string_view prefix, 
         const std::string path = folder + std::string(name);
         TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};
-        // A write in progress holds its file locked; one that was killed does not.
+        // A write in progress holds its file locked; one that was killed does
+        // not. Once locked, the name must still be that file's: another
+        // cleaner may have removed it and a new write taken the name since.
+        struct stat now {};
         if (fd.Get() >= 0 && ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
+            ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino && ::unlink(path.c_str()) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -8,6 +8,18 @@
 
 namespace qr {
 
+// How a message fared.
+struct TSendResult {
+    enum TStatus {
+        Handled,  // the running copy handled it
+        NoCopy,   // no copy runs (nothing holds the instance lock)
+        Failed,   // a copy runs but the message did not get through: Reason says why
+    } Status = Failed;
+    std::string Reason;
+
+    explicit operator bool() const { return Status == Handled; }
+};
+
 class IInstanceChannel {
 public:
     using THandler = std::function<void(std::string_view message)>;
@@ -15,8 +27,9 @@ public:
     virtual ~IInstanceChannel() = default;
 
     // Sending side. Delivers message to the running copy and waits until it is
-    // handled. False when no copy listens (or it did not answer in time).
-    virtual bool Send(std::string_view message) = 0;
+    // handled. NoCopy only when no copy runs; a copy that is busy, starting,
+    // ending or refusing is Failed, with the reason.
+    virtual TSendResult Send(std::string_view message) = 0;
 
     // Receiving side, for the copy that holds the instance lock. From Open on,
     // senders queue up until served; Close stops listening.

@@ -16,6 +16,9 @@ public:
     // Non-blocking. The lock is held until Release or the end of the process.
     virtual TLockResult TryAcquire(const std::string& name) = 0;
     virtual void Release() = 0;
+    // Whether some process (this one included) holds the lock now, without
+    // taking it; false also when the lock cannot be tested.
+    virtual bool IsHeld(const std::string& name) = 0;
 };
 
 }  // namespace qr

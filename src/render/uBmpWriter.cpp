@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,6 @@ void Put32(std::uint8_t* p, std::uint32_t v)
     Put16(p, v & 0xFFFF);
     Put16(p + 2, v >> 16);
 }
-
 
 // Writes every byte of iov, continuing after short writes and interruptions.
 void WriteAll(int fd, std::vector<iovec> iov, const std::string& fileName)
@@ -79,6 +79,7 @@ void WriteBitmap(int fd, const TBitmap& bitmap, const std::string& fileName)
 }
 
 constexpr std::string_view TemporaryPrefix = ".quindle-";
+constexpr std::size_t TemporaryLetters = 6;
 
 std::string FolderOf(const std::string& fileName)
 {
@@ -90,7 +91,7 @@ std::string FolderOf(const std::string& fileName)
 
 int RemoveLeftoverBitmapTemporaries(const std::string& folder)
 {
-    return RemoveUnlockedLeftovers(folder, TemporaryPrefix, 6);
+    return RemoveUnlockedLeftovers(folder, TemporaryPrefix, TemporaryLetters);
 }
 
 EFileCreateError::EFileCreateError(const std::string& fileName, int errorNumber)
@@ -129,13 +130,15 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
     if (!link && target.Get() < 0)
         throw EFileCreateError(fileName, errno);
 
-    std::string temporary = FolderOf(fileName) + std::string(TemporaryPrefix) + "XXXXXX";
-    TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.Get() < 0 && link)
-        throw EFileCreateError(fileName, errno);
-    if (fd.Get() >= 0)
-        ::flock(fd.Get(), LOCK_EX);  // in use: not a leftover
-    if (fd.Get() < 0) {
+    std::optional<TLockedTemporary> temporary;
+    try {
+        temporary.emplace(CreateLockedTemporary(FolderOf(fileName), TemporaryPrefix, TemporaryLetters, 0644,
+                                                "cannot create " + fileName));
+    } catch (const EOSError& e) {
+        if (link)
+            throw EFileCreateError(fileName, e.ErrorNumber());
+    }
+    if (!temporary) {
         if (::ftruncate(target.Get(), 0) != 0)
             throw EOSError("cannot write " + fileName, errno);
         WriteBitmap(target.Get(), bitmap, fileName);
@@ -143,16 +146,17 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
             throw EOSError("cannot write " + fileName, errno);
         return;
     }
+    TFd& fd = temporary->Fd;
     try {
         ::fchmod(fd.Get(), 0644);
         WriteBitmap(fd.Get(), bitmap, fileName);
         // Renamed while still locked, so no cleaner takes it for a leftover.
-        if (::rename(temporary.c_str(), fileName.c_str()) != 0)
+        if (::rename(temporary->Path.c_str(), fileName.c_str()) != 0)
             throw EOSError("cannot replace " + fileName, errno);
         if (fd.Close() != 0)
             throw EOSError("cannot write " + fileName, errno);
     } catch (...) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary->Path.c_str());
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/uDesktopBackground.h"
 #include "platform/uPlatform.h"
 #include "platform/uRegistry.h"
 #include "platform/uText.h"
@@ -11,8 +12,6 @@
 namespace qr {
 
 namespace {
-
-constexpr std::int32_t FreshDesktopColor = 0xA56E3A;  // 58 110 165
 
 std::string StoredString(const char* key, const char* name)
 {
@@ -43,10 +42,9 @@ std::optional<std::int32_t> ParseDesktopColorText(std::string_view text)
 
 std::int32_t CurrentDesktopColor()
 {
-    TRegistry registry;
-    if (!registry.OpenKey(DesktopColorsKey, false) || !registry.FindValue("Background"))
-        return FreshDesktopColor;
-    return ParseDesktopColorText(StoredString(DesktopColorsKey, "Background")).value_or(FreshDesktopColor);
+    // The desktop's own reading: what this says is what it shows.
+    const TDesktopRgb rgb = StoredDesktopBackground(Platform().Registry());
+    return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16);
 }
 
 bool ApplyDesktopColor(std::int32_t color)

@@ -17,8 +17,9 @@ std::string DesktopColorText(std::int32_t color);
 // Three numbers 0..255 separated by blanks, as 0x00BBGGRR; none otherwise.
 std::optional<std::int32_t> ParseDesktopColorText(std::string_view text);
 
-// The current background colour as 0x00BBGGRR; 58 110 165 when none is
-// stored or the stored text is not three numbers 0..255.
+// The current background colour as 0x00BBGGRR, as the desktop shows it:
+// 58 110 165 (a fresh account's) when none is stored or the stored value is
+// not a text of three numbers 0..255.
 std::int32_t CurrentDesktopColor();
 
 // Sets the background colour (0x00BBGGRR, top byte ignored) when it differs

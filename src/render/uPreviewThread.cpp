@@ -2,6 +2,16 @@
 
 namespace qr {
 
+void RenderIntoBox(const TImageLoader& loader, const TImageResizer& resizer, const std::string& fileName,
+                   TScreenSize box, TBitmap& bitmap)
+{
+    // JPEG decodes at a reduced scale that still holds twice the box on each
+    // side: the Box filter then averages at least 2 x 2 pixels into each
+    // preview pixel, as it does from the full picture.
+    loader.LoadReduced(bitmap, fileName, 2 * box.Width, 2 * box.Height);
+    resizer.ResizeToBox(bitmap, box.Width, box.Height);
+}
+
 // What the worker and the window's thread share. A queued hand-back keeps it
 // alive, so a hand-back that runs after the worker stopped finds the flag,
 // not freed memory.
@@ -13,6 +23,7 @@ struct TPreviewThread::TShared {
     bool Pending = false;
     bool Terminated = false;
     bool HandingBack = false;
+    std::uint64_t Requested = 0;
     std::uint64_t Rendered = 0;
     std::uint64_t HandedBack = 0;
     // Written by the worker; read by the window's thread only inside a
@@ -28,7 +39,10 @@ TPreviewThread::TPreviewThread(TDispatcher dispatcher, TShowPreview showPreview)
     FThread = std::thread([this] { Execute(); });
 }
 
-TPreviewThread::~TPreviewThread() { Stop(); }
+TPreviewThread::~TPreviewThread()
+{
+    Stop();
+}
 
 void TPreviewThread::Request(const std::string& fileName)
 {
@@ -36,6 +50,7 @@ void TPreviewThread::Request(const std::string& fileName)
         std::lock_guard lock(FShared->Lock);
         FShared->FileName = fileName;
         FShared->Pending = true;
+        ++FShared->Requested;
     }
     FShared->Wake.notify_all();
 }
@@ -49,6 +64,12 @@ void TPreviewThread::Stop()
     FShared->Wake.notify_all();
     if (FThread.joinable())
         FThread.join();
+}
+
+std::uint64_t TPreviewThread::Requested() const
+{
+    std::lock_guard lock(FShared->Lock);
+    return FShared->Requested;
 }
 
 std::uint64_t TPreviewThread::Rendered() const
@@ -85,11 +106,7 @@ void TPreviewThread::Render(const std::string& fileName)
 {
     TBitmap& bitmap = FShared->Bitmap;
     try {
-        // JPEG decodes at a reduced scale that still holds twice the box on
-        // each side: the Box filter then averages at least 2 x 2 pixels into
-        // each preview pixel, as it does from the full picture.
-        FLoader.LoadReduced(bitmap, fileName, 2 * BoxWidth, 2 * BoxHeight);
-        FResizer.ResizeToBox(bitmap, BoxWidth, BoxHeight);
+        RenderIntoBox(FLoader, FResizer, fileName, {BoxWidth, BoxHeight}, bitmap);
     } catch (...) {
         // Nothing leaves the worker: the window shows an empty preview.
         bitmap.Clear();
@@ -115,19 +132,23 @@ void TPreviewThread::HandBack()
         }
         // The worker waits for HandingBack to clear, so the bitmap is still
         // while it is shown. The lock is not held: the window may make a
-        // request from here.
-        try {
-            if (shared->ShowPreview)
-                shared->ShowPreview(shared->Bitmap);
-        } catch (...) {
-            // A failed showing must still release the worker.
-        }
-        {
-            std::lock_guard lock(shared->Lock);
-            shared->HandingBack = false;
-            ++shared->HandedBack;
-        }
-        shared->Wake.notify_all();
+        // request from here. The worker is released on every path; an error
+        // of the showing goes on to the dispatcher, like any other error of
+        // the window's thread.
+        struct TRelease {
+            TShared& Shared;
+            ~TRelease()
+            {
+                {
+                    std::lock_guard lock(Shared.Lock);
+                    Shared.HandingBack = false;
+                    ++Shared.HandedBack;
+                }
+                Shared.Wake.notify_all();
+            }
+        } release{*shared};
+        if (shared->ShowPreview)
+            shared->ShowPreview(shared->Bitmap);
     });
     std::unique_lock lock(shared->Lock);
     shared->Wake.wait(lock, [&] { return shared->Terminated || !shared->HandingBack; });

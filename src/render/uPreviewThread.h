@@ -18,16 +18,25 @@
 
 namespace qr {
 
+// What the preview shows of a picture: fileName loaded, at a reduced scale
+// where its format can decode one, and shrunk into box with the Box filter.
+// Errors of loading propagate.
+void RenderIntoBox(const TImageLoader& loader, const TImageResizer& resizer, const std::string& fileName,
+                   TScreenSize box, TBitmap& bitmap);
+
 class TPreviewThread {
 public:
     static constexpr int BoxWidth = 168;
     static constexpr int BoxHeight = 111;
 
     // Runs a task on the window's thread later, without waiting for it. A
-    // task that never runs (the window went away) holds nothing up.
+    // task that never runs (the window went away) holds nothing up. A task
+    // may raise the error of a failed showing: the dispatcher runs it where
+    // the window's errors are caught.
     using TDispatcher = std::function<void(std::function<void()>)>;
     // The hand-back, on the window's thread: the preview to show (empty when
-    // the picture could not be shown). The bitmap is valid only during the call.
+    // the picture could not be shown). The bitmap is valid only during the
+    // call. An error it raises leaves the task once the worker is released.
     using TShowPreview = std::function<void(const TBitmap&)>;
 
     // Starts the worker, parked until the first request.
@@ -44,6 +53,7 @@ public:
     void Stop();
 
     // Counts, for tests and measurements.
+    std::uint64_t Requested() const;
     std::uint64_t Rendered() const;
     std::uint64_t HandedBack() const;
 

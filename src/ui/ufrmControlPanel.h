@@ -69,6 +69,8 @@ public:
     // Position of the current wallpaper in the current collection; -1 none.
     std::int32_t ActiveIndex() const;
     TWallpaperRotation* Rotation() const { return FRotation.get(); }
+    // The preview worker, once the list has been filled.
+    const TPreviewThread* PreviewThread() const { return FPreviewThread.get(); }
 
     // ------------------------------------------------------------------
     // The list, the preview pane, the status bar and the editing of the
@@ -113,6 +115,8 @@ public:
 
     // The list's parts named by their algorithms.
     void SelectFirstRow();
+    // The focus moved to another row, or the selection changed after it did.
+    void vstWallpapersFocusChanged();
     void RefreshImageInfo();
     void RefreshStatusBar();
     // Adds picture files as Add Files does after its dialog (a drop).
@@ -284,6 +288,8 @@ private:
     std::array<int, 4> FColumnWidths{200, 100, 150, 300};
     // Edits wait while the list fills (waiting events run meanwhile).
     bool FFilling = false;
+    // The focus moved since the image info was last shown.
+    bool FFocusChangePending = false;
     TListDialogs FListDialogs;
     // --- end of the list's state ---
 

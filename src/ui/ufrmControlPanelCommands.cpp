@@ -22,7 +22,22 @@ namespace qr {
 
 namespace {
 
-QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A caption without its access-key marks; "&&" stands for "&".
+QString WithoutAccessKeys(const QString& caption)
+{
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
 
 QList<QKeySequence> FixedShortCuts(std::string_view text)
 {
@@ -198,7 +213,7 @@ void TfrmControlPanel::BuildCommands()
 
     // The menu bar, the toolbar and the list's two menus, from their layouts.
     std::function<void(QWidget*, std::span<const TMenuItem>)> fill = [&](QWidget* target,
-                                                                          std::span<const TMenuItem> items) {
+                                                                         std::span<const TMenuItem> items) {
         auto* menu = qobject_cast<QMenu*>(target);
         for (const TMenuItem& item : items) {
             switch (item.Kind) {
@@ -213,7 +228,9 @@ void TfrmControlPanel::BuildCommands()
                 if (menu)
                     menu->addSeparator();
                 break;
-            case TMenuItemKind::Themes: target->addActions(s.ThemeGroup->actions()); break;
+            case TMenuItemKind::Themes:
+                target->addActions(s.ThemeGroup->actions());
+                break;
             case TMenuItemKind::Check:
             case TMenuItemKind::Radio: {
                 auto* action = new QAction(Text(item.Caption), target);
@@ -271,9 +288,10 @@ void TfrmControlPanel::BuildCommands()
                 continue;
             }
             QAction* action = Action(item.Name);
-            // Buttons show the action's short caption; only the toolbar uses it.
-            if (!item.Caption.empty())
-                action->setIconText(Text(item.Caption));
+            // Buttons show the layout's own caption where it has one (only
+            // the toolbar uses it), else the action's caption as it stands:
+            // the toolkit's default would drop a trailing "...".
+            action->setIconText(item.Caption.empty() ? WithoutAccessKeys(action->text()) : Text(item.Caption));
             tbrMain->addAction(action);
         }
     }

@@ -13,6 +13,7 @@
 #include "settings/uOptions.h"
 #include "ui/rules/uPictureFilter.h"
 #include "ui/rules/uRowTexts.h"
+#include "ui/uFixedDialog.h"
 #include "ui/uPreviewPane.h"
 #include "ui/uScreenCursor.h"
 #include "ui/uWallpaperListModel.h"
@@ -47,6 +48,7 @@ bool ConfirmWithBox(QWidget* parent, const QString& question)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
                     parent);
+    MakeFixedDialog(box);
     box.setObjectName(QStringLiteral("ConfirmDialog"));
     box.setAccessibleName(QStringLiteral("Confirm"));
     box.setDefaultButton(QMessageBox::Yes);
@@ -73,8 +75,8 @@ void TfrmControlPanel::actAddExecute()
 {
     if (FFilling)
         return;
-    const QStringList files = FListDialogs.ChoosePictures ? FListDialogs.ChoosePictures()
-                                                          : ChoosePicturesWithDialog(this);
+    const QStringList files =
+        FListDialogs.ChoosePictures ? FListDialogs.ChoosePictures() : ChoosePicturesWithDialog(this);
     if (files.isEmpty())
         return;
     AddPictureFiles(files);
@@ -104,8 +106,8 @@ void TfrmControlPanel::AddPictureFiles(const QStringList& paths)
         tip += QString::fromStdString(file + ": " + reason) + QLatin1Char('\n');
     for (const std::string& file : report.Duplicates)
         tip += QString::fromStdString(file + ": already in the collection") + QLatin1Char('\n');
-    FStatusNote->setText(QString::fromStdString(SkippedFilesText(static_cast<int>(report.Unreadable.size()),
-                                                                 static_cast<int>(report.Duplicates.size()))));
+    FStatusNote->setText(QString::fromStdString(
+        SkippedFilesText(static_cast<int>(report.Unreadable.size()), static_cast<int>(report.Duplicates.size()))));
     FStatusNote->setToolTip(tip.trimmed());
     FStatusNote->setAccessibleDescription(tip.trimmed());
     if (wasEmpty)
@@ -173,9 +175,15 @@ void TfrmControlPanel::actRemoveAllImagesExecute()
     SavePackage();
 }
 
-void TfrmControlPanel::actMoveUpExecute() { MoveSelectedRows(true); }
+void TfrmControlPanel::actMoveUpExecute()
+{
+    MoveSelectedRows(true);
+}
 
-void TfrmControlPanel::actMoveDownExecute() { MoveSelectedRows(false); }
+void TfrmControlPanel::actMoveDownExecute()
+{
+    MoveSelectedRows(false);
+}
 
 void TfrmControlPanel::MoveSelectedRows(bool up)
 {

@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QPointer>
 #include <algorithm>
 #include <iostream>
 
@@ -35,11 +35,17 @@ namespace qr {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
-std::string ShortDatePattern() { return QLocale().dateFormat(QLocale::ShortFormat).toStdString(); }
+std::string ShortDatePattern()
+{
+    return QLocale().dateFormat(QLocale::ShortFormat).toStdString();
+}
 
 void TfrmControlPanel::BuildListWidgets()
 {
@@ -96,15 +102,14 @@ void TfrmControlPanel::BuildListWidgets()
                 actSetWallpaperExecute();
         });
     });
+    // A click moves the focus before it selects the row (keys select first):
+    // a focus change is taken up once its row is selected, in either order.
     connect(vstWallpapers->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        TApplicationEvents::Guard([this] {
-            // Focus changed: only while the list is shown and a row is selected.
-            if (vstWallpapers->isVisible() && vstWallpapers->selectionModel()->hasSelection()) {
-                RefreshImageInfo();
-                RefreshPreview();
-            }
-        });
+        FFocusChangePending = true;
+        TApplicationEvents::Guard([this] { vstWallpapersFocusChanged(); });
     });
+    connect(vstWallpapers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TApplicationEvents::Guard([this] { vstWallpapersFocusChanged(); }); });
 
     stbMain = statusBar();
     stbMain->setObjectName(QStringLiteral("stbMain"));
@@ -135,13 +140,16 @@ void TfrmControlPanel::BuildListWidgets()
     // written) are told in the status bar too, on the window's thread.
     SetFailureSink([note = QPointer<QLabel>(FStatusNote)](const std::string& text) {
         std::cerr << "quindle: " << text << "\n";
-        QMetaObject::invokeMethod(qApp, [note, message = QString::fromStdString(text)] {
-            if (note) {
-                note->setText(message);
-                note->setToolTip(message);
-                note->setAccessibleDescription(message);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [note, message = QString::fromStdString(text)] {
+                if (note) {
+                    note->setText(message);
+                    note->setToolTip(message);
+                    note->setAccessibleDescription(message);
+                }
+            },
+            Qt::QueuedConnection);
     });
 
     pumWallpapers = new QMenu(this);
@@ -258,7 +266,10 @@ bool TfrmControlPanel::CanMoveDown() const
     return bottom && current->Images.CanMoveDown(bottom->Index);
 }
 
-bool TfrmControlPanel::CanRemoveAll() const { return CurrentEntryCount() > 0; }
+bool TfrmControlPanel::CanRemoveAll() const
+{
+    return CurrentEntryCount() > 0;
+}
 
 int TfrmControlPanel::CurrentEntryCount() const
 {
@@ -271,8 +282,8 @@ void TfrmControlPanel::SelectFirstRow()
     if (FListModel->rowCount() == 0)
         return;
     const QModelIndex first = FListModel->index(0, 0);
-    vstWallpapers->selectionModel()->setCurrentIndex(
-        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    vstWallpapers->selectionModel()->setCurrentIndex(first,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     RefreshImageInfo();
     RefreshPreview();
 }
@@ -286,15 +297,26 @@ void TfrmControlPanel::actFindActiveExecute()
         if (rows.Row(r)->Index != active)
             continue;
         const QModelIndex index = FListModel->index(r, 0);
-        vstWallpapers->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        vstWallpapers->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                    QItemSelectionModel::Rows);
         vstWallpapers->scrollTo(index, QAbstractItemView::EnsureVisible);
         return;
     }
 }
 
+void TfrmControlPanel::vstWallpapersFocusChanged()
+{
+    // Only while the list is shown and a row is selected.
+    if (!FFocusChangePending || !vstWallpapers->isVisible() || !vstWallpapers->selectionModel()->hasSelection())
+        return;
+    RefreshImageInfo();
+    RefreshPreview();
+}
+
 void TfrmControlPanel::RefreshImageInfo()
 {
+    // The info now shows the focused row, whatever asked for it.
+    FFocusChangePending = false;
     if (!HasFocusedRow() || !FCollections) {
         pnlPreview->SetImageInfoVisible(false);
         return;
@@ -396,8 +418,8 @@ void TfrmControlPanel::LoadListColumns()
     if (!order)
         return;
     for (int p = 0; p < ListColumnCount; ++p) {
-        const int logical = static_cast<int>(std::find(std::begin(positions), std::end(positions), p) -
-                                             std::begin(positions));
+        const int logical =
+            static_cast<int>(std::find(std::begin(positions), std::end(positions), p) - std::begin(positions));
         header->moveSection(header->visualIndex(logical), p);
     }
 }
@@ -425,8 +447,14 @@ void TfrmControlPanel::SaveListColumns()
     o.SetPathPosition(header->visualIndex(colPath));
 }
 
-void TfrmControlPanel::SetPreviewPaneVisible(bool visible) { pnlPreview->setVisible(visible); }
+void TfrmControlPanel::SetPreviewPaneVisible(bool visible)
+{
+    pnlPreview->setVisible(visible);
+}
 
-void TfrmControlPanel::SetPreviewPaneTitleVisible(bool visible) { pnlPreview->SetTitleVisible(visible); }
+void TfrmControlPanel::SetPreviewPaneTitleVisible(bool visible)
+{
+    pnlPreview->SetTitleVisible(visible);
+}
 
 }  // namespace qr

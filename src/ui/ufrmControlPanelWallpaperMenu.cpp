@@ -2,34 +2,21 @@
 // the Wallpaper menu's option and style items.
 #include <QAction>
 #include <QActionGroup>
-#include <QGuiApplication>
 
 #include "core/uWallpaperRotation.h"
 #include "settings/uOptions.h"
 #include "ui/rules/uMenuLayout.h"
+#include "ui/uScreenCursor.h"
 #include "ui/ufrmControlPanelCommandsState.h"
 
 namespace qr {
-
-namespace {
-
-// The hourglass over the whole screen while a long command runs.
-class TWaitCursor {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-}  // namespace
 
 void TfrmControlPanel::actNextWallpaperExecute()
 {
     if (!FRotation)
         return;
     {
-        TWaitCursor wait;
+        TScreenCursor hourglass;
         FRotation->ChangeWallpaper(TDirection::Next);
     }
     if (isVisible())
@@ -41,7 +28,7 @@ void TfrmControlPanel::actPreviousWallpaperExecute()
     if (!FRotation)
         return;
     {
-        TWaitCursor wait;
+        TScreenCursor hourglass;
         FRotation->ChangeWallpaper(TDirection::Previous);
     }
     if (isVisible())
@@ -52,7 +39,7 @@ void TfrmControlPanel::actClearDesktopExecute()
 {
     if (!FRotation)
         return;
-    TWaitCursor wait;
+    TScreenCursor hourglass;
     FRotation->ClearDesktop();
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,10 +20,9 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWhatsThis>
-#include <QFocusEvent>
 
 #include "platform/linux/uX11WindowState.h"
 #include "platform/uApplicationEvents.h"
@@ -32,6 +32,7 @@
 #include "ui/rules/uOptionsFields.h"
 #include "ui/rules/uThemeTable.h"
 #include "ui/uColorPicker.h"
+#include "ui/uFixedDialog.h"
 #include "ui/uHelp.h"
 
 namespace qr {
@@ -99,12 +100,13 @@ TfrmOptions::TfrmOptions(std::function<TDesktopFeatures()> features, QWidget* pa
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowContextHelpButtonHint);
+    MakeFixedDialog(*this, TDialogHelp::Button);
     setModal(true);
     FChooseSoundFiles = [] { return QStringList(); };
     FShowMessage = [this](const QString& text) {
-        QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+        MakeFixedDialog(box);
+        box.exec();
     };
     BuildFrame();
     setFixedSize(535, 334);
@@ -149,7 +151,8 @@ void TfrmOptions::BuildFrame()
     layout->addLayout(buttons);
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, [this] { TApplicationEvents::Guard([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { TApplicationEvents::Guard([this] { btnCancelClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this,
+            [this] { TApplicationEvents::Guard([this] { btnCancelClick(); }); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { TApplicationEvents::Guard([this] { btnHelpClick(); }); });
 }
 
@@ -184,7 +187,8 @@ QWidget* TfrmOptions::BuildMenuStrip()
         box->addWidget(FMenuIcons[page]);
         box->addWidget(FMenuLabels[page]);
         entry->setProperty("menuPage", page);
-        for (QWidget* part : {entry, static_cast<QWidget*>(FMenuIcons[page]), static_cast<QWidget*>(FMenuLabels[page])}) {
+        for (QWidget* part :
+             {entry, static_cast<QWidget*>(FMenuIcons[page]), static_cast<QWidget*>(FMenuLabels[page])}) {
             part->setProperty("menuPage", page);
             part->installEventFilter(this);
         }
@@ -233,7 +237,10 @@ void TfrmOptions::ShowPage(int page)
     }
 }
 
-int TfrmOptions::CurrentPage() const { return FPages->currentIndex(); }
+int TfrmOptions::CurrentPage() const
+{
+    return FPages->currentIndex();
+}
 
 void TfrmOptions::SetOwnerWindow(QObject* owner, TMessageHandler handler)
 {
@@ -246,13 +253,18 @@ void TfrmOptions::PostToOwner(const TMessage& message)
     if (!FOwner || !FOwnerHandler)
         return;
     QMetaObject::invokeMethod(
-        FOwner.data(),
-        [handler = FOwnerHandler, message] { TApplicationEvents::Guard([&] { handler(message); }); },
+        FOwner.data(), [handler = FOwnerHandler, message] { TApplicationEvents::Guard([&] { handler(message); }); },
         Qt::QueuedConnection);
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)
 {
+    // A window coming back from the window manager (after a minimise) is no
+    // new showing: it keeps its place and what the user has done so far.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     // Centred on the screen, placed before the window maps.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -342,7 +354,10 @@ void TfrmOptions::btnOkClick()
     SaveSoundList();
 }
 
-void TfrmOptions::btnCancelClick() { reject(); }
+void TfrmOptions::btnCancelClick()
+{
+    reject();
+}
 
 void TfrmOptions::reject()
 {
@@ -352,12 +367,16 @@ void TfrmOptions::reject()
     QDialog::reject();
 }
 
-void TfrmOptions::btnHelpClick() { ShowHelpTopic(OptionsDialogHelpTopic); }
+void TfrmOptions::btnHelpClick()
+{
+    ShowHelpTopic(OptionsDialogHelpTopic);
+}
 
 void TfrmOptions::WireHelp()
 {
     for (const TControlHelpRow& row : OptionsControlHelp()) {
-        QWidget* control = findChild<QWidget*>(QString::fromUtf8(row.Control.data(), static_cast<int>(row.Control.size())));
+        QWidget* control =
+            findChild<QWidget*>(QString::fromUtf8(row.Control.data(), static_cast<int>(row.Control.size())));
         if (!control)
             continue;
         control->setProperty(HelpNumberProperty, row.Help);

@@ -105,6 +105,9 @@ private:
     void PostToOwner(const TMessage& message);
     void ShowHelpPopup(QWidget* control);
     void LoadField(TOptions& options, int row);
+    // One entry of the sound list: the file's full path, shown in the list
+    // and in its tool tip.
+    void AddSoundItem(const QString& file);
     void SaveField(TOptions& options, int row);
 
     std::function<TDesktopFeatures()> FDesktopFeatures;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "platform/uQuindleError.h"
 #include "render/uDesktopColor.h"
 #include "settings/uOptions.h"
 #include "ui/rules/uFrequency.h"
@@ -17,7 +18,21 @@ namespace qr {
 
 namespace {
 
-QString Name(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString Name(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// The control a row names, of the kind the row needs. One that is missing, or
+// of another kind, is a fault of the dialog's make-up: an error naming it.
+template <class T>
+T& Control(const QObject& form, const TOptionsFieldRow& row, const char* kind)
+{
+    if (T* control = form.findChild<T*>(Name(row.Control)))
+        return *control;
+    throw EQuindleError("Options dialog: no " + std::string(kind) + " " + std::string(row.Control) + " for " +
+                        std::string(row.Option));
+}
 
 }  // namespace
 
@@ -38,7 +53,6 @@ void TfrmOptions::SaveOptions()
 void TfrmOptions::LoadField(TOptions& options, int index)
 {
     const TOptionsFieldRow& row = OptionsFieldRows()[static_cast<std::size_t>(index)];
-    QWidget* control = findChild<QWidget*>(Name(row.Control));
     switch (row.Kind) {
     case TOptionsFieldKind::Frequency: {
         const TFrequencyShown shown = ShowFrequency(std::get<TIntegerAccess>(row.Access).Get(options));
@@ -46,25 +60,28 @@ void TfrmOptions::LoadField(TOptions& options, int index)
         cbxTimeMeasure->setCurrentIndex(shown.Unit);
         break;
     }
-    case TOptionsFieldKind::Check:
-        static_cast<QCheckBox*>(control)->setChecked(std::get<TBoolAccess>(row.Access).Get(options));
-        if (control == chkChangeOnTimer)
+    case TOptionsFieldKind::Check: {
+        QCheckBox& box = Control<QCheckBox>(*this, row, "check box");
+        box.setChecked(std::get<TBoolAccess>(row.Access).Get(options));
+        if (&box == chkChangeOnTimer)
             ApplyEnablingRules();
         break;
+    }
     case TOptionsFieldKind::ItemIndex:
     case TOptionsFieldKind::StyleIndex: {
-        auto* list = static_cast<QComboBox*>(control);
+        QComboBox& list = Control<QComboBox>(*this, row, "list");
         const std::int32_t item = std::get<TIntegerAccess>(row.Access).Get(options);
-        list->setCurrentIndex(item >= 0 && item < list->count() ? item : -1);
+        list.setCurrentIndex(item >= 0 && item < list.count() ? item : -1);
         if (row.Kind == TOptionsFieldKind::StyleIndex)
             ShowStylePreview();
         break;
     }
     case TOptionsFieldKind::DesktopColor:
-        static_cast<TColorPicker*>(control)->SetColor(CurrentDesktopColor() & 0xFFFFFF);
+        Control<TColorPicker>(*this, row, "colour picker").SetColor(CurrentDesktopColor() & 0xFFFFFF);
         break;
     case TOptionsFieldKind::HotKey:
-        static_cast<THotKeyEdit*>(control)->SetHotKeyText(std::get<TStringAccess>(row.Access).Get(options));
+        Control<THotKeyEdit>(*this, row, "hotkey field")
+            .SetHotKeyText(std::get<TStringAccess>(row.Access).Get(options));
         break;
     }
 }
@@ -72,7 +89,6 @@ void TfrmOptions::LoadField(TOptions& options, int index)
 void TfrmOptions::SaveField(TOptions& options, int index)
 {
     const TOptionsFieldRow& row = OptionsFieldRows()[static_cast<std::size_t>(index)];
-    QWidget* control = findChild<QWidget*>(Name(row.Control));
     switch (row.Kind) {
     case TOptionsFieldKind::Frequency: {
         const TIntegerAccess& access = std::get<TIntegerAccess>(row.Access);
@@ -86,20 +102,20 @@ void TfrmOptions::SaveField(TOptions& options, int index)
         break;
     }
     case TOptionsFieldKind::Check:
-        std::get<TBoolAccess>(row.Access).Set(options, static_cast<QCheckBox*>(control)->isChecked());
+        std::get<TBoolAccess>(row.Access).Set(options, Control<QCheckBox>(*this, row, "check box").isChecked());
         break;
     case TOptionsFieldKind::ItemIndex:
     case TOptionsFieldKind::StyleIndex:
-        std::get<TIntegerAccess>(row.Access).Set(options, static_cast<QComboBox*>(control)->currentIndex());
+        std::get<TIntegerAccess>(row.Access).Set(options, Control<QComboBox>(*this, row, "list").currentIndex());
         break;
     case TOptionsFieldKind::DesktopColor: {
-        const TColor chosen = static_cast<TColorPicker*>(control)->Color();
+        const TColor chosen = Control<TColorPicker>(*this, row, "colour picker").Color();
         std::get<TIntegerAccess>(row.Access).Set(options, chosen);
         ApplyDesktopColor(RgbColor(ResolveColor(chosen, SystemColorValue)));
         break;
     }
     case TOptionsFieldKind::HotKey:
-        std::get<TStringAccess>(row.Access).Set(options, static_cast<THotKeyEdit*>(control)->HotKeyText());
+        std::get<TStringAccess>(row.Access).Set(options, Control<THotKeyEdit>(*this, row, "hotkey field").HotKeyText());
         break;
     }
 }

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/uApplicationEvents.h"
 #include "platform/uPlatform.h"
@@ -24,6 +26,22 @@ namespace qr {
 using namespace OptionsLayout;
 
 namespace {
+
+// Rows as wide as the list's visible width at most, so that a long text is
+// shortened (as the list's elide mode says) instead of running out of sight.
+class TFitWidthDelegate final : public QStyledItemDelegate {
+public:
+    explicit TFitWidthDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), FView(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), FView->viewport()->width()));
+        return size;
+    }
+
+private:
+    QAbstractItemView* FView;
+};
 
 std::string SoundListFile()
 {
@@ -111,7 +129,12 @@ QWidget* TfrmOptions::BuildWallpaperPage()
     lbxSounds = new QListWidget(sounds);
     lbxSounds->setObjectName(QStringLiteral("lbxSounds"));
     lbxSounds->setAccessibleName(QStringLiteral("Sounds"));
-    lbxSounds->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Long paths lose their middle, not the file name at their end; the
+    // whole path is the entry's tool tip.
+    lbxSounds->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbxSounds->setTextElideMode(Qt::ElideMiddle);
+    lbxSounds->setItemDelegate(new TFitWidthDelegate(lbxSounds));
+    lbxSounds->setResizeMode(QListView::Adjust);
     auto button = [&](QPushButton*& target, const char* name, const char* caption) {
         target = new QPushButton(QString::fromLatin1(caption), sounds);
         target->setObjectName(QString::fromLatin1(name));
@@ -144,12 +167,24 @@ QWidget* TfrmOptions::BuildWallpaperPage()
 void TfrmOptions::ShowStylePreview()
 {
     switch (cbxWallpaperStyle->currentIndex()) {
-    case 0: FStylePicture = spCenter; break;
-    case 1: FStylePicture = spTile; break;
-    case 2: FStylePicture = spStretch; break;
-    case 3: FStylePicture = Platform().System().Random(2) == 0 ? spFitWide : spFitTall; break;
-    case 4: FStylePicture = spAuto; break;
-    default: FStylePicture = -1; break;
+    case 0:
+        FStylePicture = spCenter;
+        break;
+    case 1:
+        FStylePicture = spTile;
+        break;
+    case 2:
+        FStylePicture = spStretch;
+        break;
+    case 3:
+        FStylePicture = Platform().System().Random(2) == 0 ? spFitWide : spFitTall;
+        break;
+    case 4:
+        FStylePicture = spAuto;
+        break;
+    default:
+        FStylePicture = -1;
+        break;
     }
     if (FStylePicture < 0)
         imgStyle->clear();
@@ -174,9 +209,15 @@ void TfrmOptions::FillSoundList()
     lbxSounds->clear();
     if (FSounds.Count() == 0)
         return;
-    lbxSounds->addItem(QString::fromStdString(FSounds.FirstSound()));
+    AddSoundItem(QString::fromStdString(FSounds.FirstSound()));
     for (int i = 1; i < FSounds.Count(); ++i)
-        lbxSounds->addItem(QString::fromStdString(FSounds.NextSound()));
+        AddSoundItem(QString::fromStdString(FSounds.NextSound()));
+}
+
+void TfrmOptions::AddSoundItem(const QString& file)
+{
+    auto* item = new QListWidgetItem(file, lbxSounds);
+    item->setToolTip(file);
 }
 
 void TfrmOptions::AddSoundFiles(const QStringList& files)
@@ -186,12 +227,15 @@ void TfrmOptions::AddSoundFiles(const QStringList& files)
         for (int i = 0; i < lbxSounds->count() && !present; ++i)
             present = lbxSounds->item(i)->text().compare(file, Qt::CaseInsensitive) == 0;
         if (!present && QFileInfo(file).isFile())
-            lbxSounds->addItem(file);
+            AddSoundItem(file);
     }
     ApplyEnablingRules();
 }
 
-void TfrmOptions::btnBrowseClick() { AddSoundFiles(FChooseSoundFiles()); }
+void TfrmOptions::btnBrowseClick()
+{
+    AddSoundFiles(FChooseSoundFiles());
+}
 
 void TfrmOptions::btnPlayClick()
 {

@@ -73,11 +73,50 @@ TEST_F(MainRoutineTest, StartMinimizedLeavesOnlyTheTray)
 TEST_F(MainRoutineTest, SecondStartAsksTheRunningCopyAndEndsWithoutAWindow)
 {
     ASSERT_EQ(Other.TryAcquire(std::string(OneInstanceName)), TLockResult::Acquired);
+    std::vector<std::string> running;
+    Fakes.Channel.Receiver = [&](std::string_view message) { running.emplace_back(message); };
     EXPECT_EQ(Run({"quindle", "whatever"}), 0);
     EXPECT_TRUE(Log.empty()) << "no shell, no window";
-    EXPECT_EQ(Fakes.Channel.Sent, std::vector<std::string>{"WM_RESTORE_RUNNING_QUINDLE"});
+    EXPECT_EQ(running, std::vector<std::string>{"WM_RESTORE_RUNNING_QUINDLE"});
     EXPECT_TRUE(Fakes.Registry.Values("Software\\Brackwell Software\\QuindleReri\\Options").empty())
         << "nothing read or written";
+}
+
+// The copy that held the lock ended before it could be asked: this start
+// is the first copy now. One that runs and does not take the request is
+// told, never taken for none.
+TEST_F(MainRoutineTest, ACopyThatEndedMeanwhileLeavesTheStartToRunAndOneThatFailsIsTold)
+{
+    ASSERT_EQ(Other.TryAcquire(std::string(OneInstanceName)), TLockResult::Acquired);
+    Fakes.Channel.Answer = [&](std::string_view) {
+        Other.Release();
+        return TSendResult{TSendResult::NoCopy, "no running copy"};
+    };
+    EXPECT_EQ(Run({"quindle"}), 3);
+    EXPECT_EQ(Log.front(), "shell");
+
+    Log.clear();
+    ASSERT_EQ(Other.TryAcquire(std::string(OneInstanceName)), TLockResult::Acquired);
+    Fakes.Channel.Answer = nullptr;  // held, and nobody answers
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"quindle"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "quindle: a copy runs, but the running copy does not answer\n");
+    EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(MainRoutineTest, ARequestThatFailsSaysWhyAndOnlyNoCopyIsNoCopy)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"quindle", "--next"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "quindle: no running copy to ask\n");
+
+    Fakes.Channel.Answer = [](std::string_view) {
+        return TSendResult{TSendResult::Failed, "the running copy did not answer within 30 s"};
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"quindle", "--next"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "quindle: the running copy did not answer within 30 s\n");
+    EXPECT_TRUE(Log.empty()) << "a request never starts a copy";
 }
 
 TEST_F(MainRoutineTest, ExitSwitchIsTheFirstArgumentInAnyCase)

@@ -3,6 +3,7 @@
 // opacity does not outlive a dialog closed without Ok.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -115,6 +116,44 @@ TEST_F(OptionsDialogTest, ThreeMinutesFromTheTrayMenuAreStoredAndTheRotationFoll
     EXPECT_TRUE(Desktop.WaitFor([&] { return Shown() != after; }, 10s)) << "the next-wallpaper hotkey";
 }
 
+TEST_F(OptionsDialogTest, TheFixedDialogAsksForNoMinimiseOrMaximiseAndComesBackAsItWasWhenMinimised)
+{
+    Desktop.Start();
+    const std::string panel = Panel();
+    ASSERT_FALSE(panel.empty());
+    const std::string dialog = OpenOptions(panel);
+    ASSERT_FALSE(dialog.empty());
+    // What the dialog asks of the window manager: flags, functions, decorations.
+    const std::string hints = Desktop.Shell("xprop -id " + dialog + " _MOTIF_WM_HINTS");
+    unsigned flags = 0, functions = 0, decorations = 0;
+    ASSERT_EQ(
+        std::sscanf(hints.c_str(), "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %x, %x, %x", &flags, &functions, &decorations),
+        3)
+        << hints;
+    EXPECT_EQ(functions & (0x8u | 0x10u), 0u) << "minimise or maximise asked for: " << hints;
+    EXPECT_NE(functions & 0x20u, 0u) << "no close: " << hints;
+    EXPECT_EQ(decorations & (0x20u | 0x40u), 0u) << "minimise or maximise button asked for: " << hints;
+    // openbox takes the fixed size: neither resized nor maximised.
+    const std::string actions = Desktop.Shell("xprop -id " + dialog + " _NET_WM_ALLOWED_ACTIONS");
+    EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("RESIZE"), std::string::npos) << actions;
+
+    // Three minutes typed on the "Wallpaper" page; then openbox, which offers
+    // minimising any dialog, minimises it.
+    Desktop.Click(dialog, 46, 117);   // the menu strip's "Wallpaper"
+    Desktop.Click(dialog, 238, 129);  // "Change every:", showing 10 Minutes
+    Desktop.Keys(dialog, "ctrl+a 3");
+    const auto state = [&] { return Desktop.Shell("xprop -id " + dialog + " WM_STATE"); };
+    Desktop.Shell("xdotool windowminimize " + dialog);
+    // Back at once, with what was typed: Ok stores it.
+    EXPECT_TRUE(Desktop.WaitFor([&] { return state().find("Normal") != std::string::npos; }, 10s)) << state();
+    ASSERT_TRUE(Desktop.WaitWindows(Options, 1));
+    Desktop.Keys(dialog, "Return");  // Ok, the default button
+    ASSERT_TRUE(Desktop.WaitWindows(Options, 0)) << "the dialog did not close";
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Option("ChangeFrequency") == "0xb4"; }, 10s))
+        << Desktop.Option("ChangeFrequency");
+}
+
 TEST_F(OptionsDialogTest, APreviewedOpacityGoesWithCancelAndWithTheFramesCloseButton)
 {
     ASSERT_TRUE(Desktop.StartCompositor()) << "no compositing manager";
@@ -138,10 +177,11 @@ TEST_F(OptionsDialogTest, APreviewedOpacityGoesWithCancelAndWithTheFramesCloseBu
         ASSERT_TRUE(Desktop.WaitWindows(Options, 0));
         EXPECT_TRUE(Desktop.WaitFor([&] { return Opacity(panel).empty() || Opacity(panel) == "4294967295"; }, 10s))
             << (byFrame ? "frame: " : "cancel: ") << Opacity(panel);
-        EXPECT_EQ(Desktop.Reg({"query", "HKCU\\Software\\Brackwell Software\\Quindle\\Options\\ControlPanel", "/v",
-                               "Opacity"})
-                      .find("0x64"),
-                  std::string::npos)
+        EXPECT_EQ(
+            Desktop
+                .Reg({"query", "HKCU\\Software\\Brackwell Software\\Quindle\\Options\\ControlPanel", "/v", "Opacity"})
+                .find("0x64"),
+            std::string::npos)
             << "nothing stored";
     }
 }

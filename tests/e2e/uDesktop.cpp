@@ -1,13 +1,18 @@
 #include "e2e/uDesktop.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -358,14 +363,55 @@ std::pair<int, int> TDesktop::TrayIcon()
 bool TDesktop::WaitServing(std::chrono::milliseconds timeout)
 {
     // A line no request decodes: it is answered once served, and does nothing.
-    const std::string socket = Root / "runtime/QuindleReri_OneInstance32.Default.socket";
-    const std::string seconds = std::to_string(std::max<long long>(1, timeout.count() / 1000));
-    int code = -1;
-    const std::string reply = Shell("python3 -c \"import socket; s = socket.socket(socket.AF_UNIX); s.settimeout(" +
-                                        seconds + "); s.connect('" + socket + "'); s.sendall(b'serving?\\n'); "
-                                        "print(s.recv(8).decode().strip())\"",
-                                    &code);
-    return code == 0 && reply.find("OK") != std::string::npos;
+    // Until the program has made its socket, the runtime folder is watched.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto left = [&] {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    const std::string folder = Root / "runtime";
+    const std::string socket = folder + "/QuindleReri_OneInstance32.Default.socket";
+    const int events = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (events < 0 || ::inotify_add_watch(events, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
+        if (events >= 0)
+            ::close(events);
+        return false;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    bool answered = false;
+    while (!answered && left() > 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            // Connected: the answer comes once the message loop serves it.
+            std::string reply;
+            if (::send(fd, "serving?\n", 9, MSG_NOSIGNAL) == 9) {
+                pollfd p{fd, POLLIN, 0};
+                char buffer[16];
+                ssize_t n = 0;
+                while (reply.find('\n') == std::string::npos && ::poll(&p, 1, left()) == 1 &&
+                       (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                    reply.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(fd);
+            answered = reply.rfind("OK\n", 0) == 0;
+            if (!answered)
+                break;
+            continue;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        // No socket yet, or the one a former copy left: wait for the folder to change.
+        pollfd p{events, POLLIN, 0};
+        ::poll(&p, 1, left());
+        char drain[4096];
+        while (::read(events, drain, sizeof drain) > 0) {
+        }
+    }
+    ::close(events);
+    return answered;
 }
 
 void TDesktop::WriteThreeColourPackage()

@@ -1,13 +1,17 @@
 // The instance lock and the channel between copies, across real processes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <thread>
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,6 +21,7 @@
 #include "platform/linux/uFlockInstanceLock.h"
 #include "platform/linux/uRuntimeFolder.h"
 #include "platform/linux/uSocketInstanceChannel.h"
+#include "platform/uQuindleError.h"
 #include "uTempFolder.h"
 
 using namespace qr;
@@ -32,6 +37,19 @@ pid_t Spawn(F body)
     if (pid == 0)
         ::_exit(body());
     return pid;
+}
+
+// A sender's view of the lock: no copy runs unless a test says so.
+bool NoCopyRuns()
+{
+    return false;
+}
+
+TSocketInstanceChannel::TOptions ReadTime(int ms)
+{
+    TSocketInstanceChannel::TOptions options;
+    options.ReadTimeoutMs = ms;
+    return options;
 }
 
 int Wait(pid_t pid)
@@ -58,12 +76,16 @@ TEST(InstanceLock, OneHolderAtATimeAndFreedWhenTheHolderEnds)
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     TFlockInstanceLock lock(folder.Path().string());
+    EXPECT_TRUE(lock.IsHeld("Name")) << "seen without taking it";
     EXPECT_EQ(lock.TryAcquire("Name"), TLockResult::Held);
+    EXPECT_FALSE(lock.IsHeld("Never made"));
     EXPECT_EQ(lock.TryAcquire("Other"), TLockResult::Acquired) << "another name is another lock";
     lock.Release();
     (void)!::write(done[1], &c, 1);
     EXPECT_EQ(Wait(holder), 0);
+    EXPECT_FALSE(lock.IsHeld("Name")) << "the holder ended";
     EXPECT_EQ(lock.TryAcquire("Name"), TLockResult::Acquired);
+    EXPECT_TRUE(lock.IsHeld("Name"));
     EXPECT_EQ(TFlockInstanceLock("/nonexistent/folder").TryAcquire("Name"), TLockResult::Failed);
 }
 
@@ -71,12 +93,12 @@ TEST(InstanceChannel, SenderWaitsUntilTheMessageIsHandled)
 {
     TTempFolder folder;
     const std::string path = folder / "channel.socket";
-    TSocketInstanceChannel receiver(path);
-    EXPECT_FALSE(TSocketInstanceChannel(path).Send("nobody")) << "no receiver yet";
+    TSocketInstanceChannel receiver(path, NoCopyRuns);
+    EXPECT_FALSE(TSocketInstanceChannel(path, NoCopyRuns).Send("nobody")) << "no receiver yet";
     receiver.Open();
 
     const pid_t sender = Spawn([&] {
-        TSocketInstanceChannel channel(path);
+        TSocketInstanceChannel channel(path, NoCopyRuns);
         return channel.Send("WM_RESTORE_RUNNING_QUINDLE") && channel.Send("3030 200 0") ? 0 : 1;
     });
     std::vector<std::string> handled;
@@ -89,7 +111,7 @@ TEST(InstanceChannel, SenderWaitsUntilTheMessageIsHandled)
     EXPECT_EQ(handled, (std::vector<std::string>{"WM_RESTORE_RUNNING_QUINDLE", "3030 200 0"}));
 
     // A handler that fails still answers its sender.
-    const pid_t second = Spawn([&] { return TSocketInstanceChannel(path).Send("boom") ? 0 : 1; });
+    const pid_t second = Spawn([&] { return TSocketInstanceChannel(path, NoCopyRuns).Send("boom") ? 0 : 1; });
     bool thrown = false;
     while (!thrown) {
         pollfd p{receiver.WaitHandle(), POLLIN, 0};
@@ -117,9 +139,9 @@ TEST(InstanceChannel, SilentOrStaleSendersDoNotBlockTheReceiver)
     const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_EQ(::bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(dead);
-    EXPECT_FALSE(TSocketInstanceChannel(path).Send("x"));
+    EXPECT_FALSE(TSocketInstanceChannel(path, NoCopyRuns).Send("x"));
 
-    TSocketInstanceChannel receiver(path);
+    TSocketInstanceChannel receiver(path, NoCopyRuns);
     receiver.Open();
     // A client that connects and says nothing costs the receiver its read time-out, no more.
     const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -221,7 +243,7 @@ TEST(InstanceChannel, IdleAndSlowClientsDoNotDelayAnotherRequest)
     const std::string path = folder / "channel.socket";
     // Each connection may take a minute: a receiver that waited for any of
     // them would hold the request for that long.
-    TSocketInstanceChannel receiver(path, 60000);
+    TSocketInstanceChannel receiver(path, NoCopyRuns, ReadTime(60000));
     receiver.Open();
     std::vector<int> idle;
     for (int i = 0; i < 4; ++i)
@@ -230,7 +252,7 @@ TEST(InstanceChannel, IdleAndSlowClientsDoNotDelayAnotherRequest)
     ASSERT_EQ(::send(slow, "WM_RESTORE", 10, 0), 10);  // and the rest of its line later
 
     const auto start = std::chrono::steady_clock::now();
-    const pid_t sender = Spawn([&] { return TSocketInstanceChannel(path).Send("3029") ? 0 : 1; });
+    const pid_t sender = Spawn([&] { return TSocketInstanceChannel(path, NoCopyRuns).Send("3029") ? 0 : 1; });
     std::vector<std::string> handled;
     ServeUntil(receiver, handled, 1);
     EXPECT_EQ(Wait(sender), 0);
@@ -253,7 +275,7 @@ TEST(InstanceChannel, AConnectionThatRunsOutOfTimeIsClosedWithoutPolling)
 {
     TTempFolder folder;
     const std::string path = folder / "channel.socket";
-    TSocketInstanceChannel receiver(path, 100);
+    TSocketInstanceChannel receiver(path, NoCopyRuns, ReadTime(100));
     receiver.Open();
     const int idle = Connect(path);
     std::vector<std::string> handled;
@@ -264,8 +286,10 @@ TEST(InstanceChannel, AConnectionThatRunsOutOfTimeIsClosedWithoutPolling)
         receiver.ServePending([&](std::string_view message) { handled.emplace_back(message); });
     }
     EXPECT_EQ(receiver.PendingCount(), 0u);
-    char byte;
-    EXPECT_EQ(::recv(idle, &byte, 1, 0), 0) << "closed by the receiver";
+    char reply[128] = {};
+    ASSERT_GT(::recv(idle, reply, sizeof reply - 1, 0), 0);
+    EXPECT_EQ(std::string(reply), "ERROR the request did not arrive within 1 s\n") << "told why";
+    EXPECT_EQ(::recv(idle, reply, 1, 0), 0) << "closed by the receiver";
     EXPECT_TRUE(handled.empty());
     ::close(idle);
 }
@@ -275,12 +299,15 @@ TEST(InstanceChannel, AnotherUsersProcessIsNotHeard)
     TTempFolder folder;
     const std::string path = folder / "channel.socket";
     std::vector<uid_t> asked;
-    TSocketInstanceChannel receiver(path, 1000, [&](int fd) {
+    TSocketInstanceChannel::TOptions options;
+    options.PeerUid = [&](int fd) {
         asked.push_back(TSocketInstanceChannel::PeerUid(fd));
         return ::geteuid() + 1;  // as if the sender ran as someone else
-    });
+    };
+    TSocketInstanceChannel receiver(path, NoCopyRuns, options);
     receiver.Open();
-    const pid_t sender = Spawn([&] { return TSocketInstanceChannel(path).Send("WM_CLOSE_QUINDLE") ? 0 : 1; });
+    const pid_t sender =
+        Spawn([&] { return TSocketInstanceChannel(path, NoCopyRuns).Send("WM_CLOSE_QUINDLE") ? 0 : 1; });
     std::vector<std::string> handled;
     while (asked.empty()) {
         pollfd p{receiver.WaitHandle(), POLLIN, 0};
@@ -297,12 +324,145 @@ TEST(InstanceChannel, TheSocketIsTheOwnersOnlyWhateverTheUmask)
     TTempFolder folder;
     const std::string path = folder / "channel.socket";
     const mode_t old = ::umask(0);
-    TSocketInstanceChannel receiver(path);
+    TSocketInstanceChannel receiver(path, NoCopyRuns);
     receiver.Open();
     ::umask(old);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Many senders at once while the window is busy with each request: every
+// one is answered and handled, none pushed out to make room.
+TEST(InstanceChannel, ABurstOfSendersIsAnsweredWhole)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    TSocketInstanceChannel receiver(path, NoCopyRuns);
+    receiver.Open();
+    constexpr int Senders = 200;
+    std::vector<TSendResult> results(Senders);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < Senders; ++i)
+        senders.emplace_back([&, i] { results[i] = TSocketInstanceChannel(path, NoCopyRuns).Send(std::to_string(i)); });
+    std::set<std::string> handled;
+    while (handled.size() < Senders) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 30000), 1) << handled.size() << " handled, then the channel fell silent";
+        receiver.ServePending([&](std::string_view message) {
+            handled.emplace(message);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the window's work for it
+        });
+    }
+    for (std::thread& sender : senders)
+        sender.join();
+    for (int i = 0; i < Senders; ++i)
+        EXPECT_TRUE(results[i]) << i << ": " << results[i].Reason;
+    EXPECT_EQ(handled.size(), std::size_t(Senders));
+}
+
+// The lock, not the socket, says whether a copy runs.
+TEST(InstanceChannel, NoCopyOnlyWhenTheLockIsFree)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    EXPECT_EQ(TSocketInstanceChannel(path, NoCopyRuns).Send("x").Status, TSendResult::NoCopy);
+
+    // A copy holds the lock and opens its channel a moment later (it is starting).
+    std::atomic<bool> asked = false;
+    TSendResult result;
+    std::thread sender([&] {
+        result = TSocketInstanceChannel(path, [&] {
+                     asked = true;
+                     return true;
+                 }).Send("WM_RESTORE_RUNNING_QUINDLE");
+    });
+    TSocketInstanceChannel receiver(path, NoCopyRuns);
+    while (!asked)
+        std::this_thread::yield();
+    receiver.Open();
+    std::vector<std::string> handled;
+    ServeUntil(receiver, handled, 1);
+    sender.join();
+    EXPECT_TRUE(result) << result.Reason;
+    EXPECT_EQ(handled, std::vector<std::string>{"WM_RESTORE_RUNNING_QUINDLE"});
+    receiver.Close();
+
+    // A copy that holds the lock and never listens: told, with the reason.
+    TSocketInstanceChannel::TOptions soon;
+    soon.ReplyTimeoutMs = 200;
+    const TSendResult stuck = TSocketInstanceChannel(
+                                  path, [] { return true; }, soon)
+                                  .Send("x");
+    EXPECT_EQ(stuck.Status, TSendResult::Failed);
+    EXPECT_NE(stuck.Reason.find("holds the instance lock"), std::string::npos) << stuck.Reason;
+}
+
+// A sender that stopped waiting was told its request failed: the request is
+// then not carried out behind its back.
+TEST(InstanceChannel, ARequestWhoseSenderGaveUpIsNotCarriedOut)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    TSocketInstanceChannel receiver(path, NoCopyRuns);
+    receiver.Open();
+    TSocketInstanceChannel::TOptions soon;
+    soon.ReplyTimeoutMs = 200;
+    const TSendResult result = TSocketInstanceChannel(
+                                   path, [] { return true; }, soon)
+                                   .Send("3029");
+    EXPECT_EQ(result.Status, TSendResult::Failed);
+    EXPECT_NE(result.Reason.find("did not answer"), std::string::npos) << result.Reason;
+    int calls = 0;
+    receiver.ServePending([&](std::string_view) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(receiver.PendingCount(), 0u);
+}
+
+// Each epoll_ctl of the channel can fail: the channel is then not opened, or
+// the request it cannot watch is refused with the reason, never left unheard.
+TEST(InstanceChannel, AWatchThatFailsIsToldNotIgnored)
+{
+    TTempFolder folder;
+    const std::string path = folder / "channel.socket";
+    int calls = 0, failAt = 1;
+    TSocketInstanceChannel::TOptions options;
+    options.EpollControl = [&](int epoll, int operation, int fd, epoll_event* event) {
+        if (++calls == failAt) {
+            errno = ENOMEM;
+            return -1;
+        }
+        return TSocketInstanceChannel::EpollControl(epoll, operation, fd, event);
+    };
+    {
+        TSocketInstanceChannel receiver(path, NoCopyRuns, options);
+        EXPECT_THROW(receiver.Open(), EOSError);
+        EXPECT_FALSE(std::filesystem::exists(path)) << "no socket that nobody hears";
+        EXPECT_EQ(receiver.WaitHandle(), -1);
+    }
+    calls = 0;
+    failAt = 3;  // the listening socket and the timer are watched; the first sender is not
+    TSocketInstanceChannel receiver(path, NoCopyRuns, options);
+    receiver.Open();
+    TSendResult result;
+    std::thread sender([&] { result = TSocketInstanceChannel(path, NoCopyRuns).Send("3029"); });
+    int handled = 0;
+    while (calls < failAt) {
+        pollfd p{receiver.WaitHandle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        receiver.ServePending([&](std::string_view) { ++handled; });
+    }
+    sender.join();
+    EXPECT_EQ(result.Status, TSendResult::Failed);
+    EXPECT_NE(result.Reason.find("cannot watch"), std::string::npos) << result.Reason;
+    EXPECT_EQ(handled, 0);
+
+    // Watched again from the next one on.
+    std::thread next([&] { result = TSocketInstanceChannel(path, NoCopyRuns).Send("3029"); });
+    std::vector<std::string> served;
+    ServeUntil(receiver, served, 1);
+    next.join();
+    EXPECT_TRUE(result) << result.Reason;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/uFakePlatform.h"
+#include "platform/uDesktopBackground.h"
 #include "render/uDesktopColor.h"
 
 namespace qr {
@@ -38,6 +39,21 @@ TEST_F(DesktopColor, CurrentColourComesFromTheStoreWithTheFreshDesktopsColourOth
     EXPECT_EQ(CurrentDesktopColor(), 0x1000FF);
     Store("Control Panel\\Colors", "Background", "not a colour");
     EXPECT_EQ(CurrentDesktopColor(), 0xA56E3A);
+    Fake.Registry.WriteValue("Control Panel\\Colors", "Background", TRegValue::FromDWord(0x1000FF));
+    EXPECT_EQ(CurrentDesktopColor(), 0xA56E3A) << "the desktop reads only a colour text";
+}
+
+// What the Options dialog shows as the desktop's colour is what the desktop
+// shows: on a fresh account, choosing another colour (black, which the
+// desktop used to show there) is a change, written and handed over.
+TEST_F(DesktopColor, OnAFreshAccountTheColourShownIsTheColourTheDesktopPaints)
+{
+    const TDesktopRgb painted = StoredDesktopBackground(Fake.Registry);
+    EXPECT_EQ(CurrentDesktopColor(), painted[0] | (painted[1] << 8) | (painted[2] << 16));
+    EXPECT_TRUE(ApplyDesktopColor(0x000000));
+    EXPECT_EQ(Background(), "0 0 0");
+    EXPECT_EQ(Fake.Wallpaper.Paths, std::vector<std::string>{""});
+    EXPECT_EQ(StoredDesktopBackground(Fake.Registry), (TDesktopRgb{0, 0, 0}));
 }
 
 TEST_F(DesktopColor, ANewColourIsWrittenAndTheWallpaperHandedOverAgain)

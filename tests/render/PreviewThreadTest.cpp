@@ -9,6 +9,8 @@
 
 #include "TestPictures.h"
 #include "platform/fake/uFakePlatform.h"
+#include "platform/uApplicationEvents.h"
+#include "platform/uQuindleError.h"
 #include "render/formats/uJpegFormat.h"
 #include "render/uImageResizer.h"
 #include "render/uPreviewThread.h"
@@ -68,7 +70,10 @@ struct TShown {
     std::uint32_t Centre = 0;
 };
 
-std::uint32_t Grey(int, int) { return 0x808080; }
+std::uint32_t Grey(int, int)
+{
+    return 0x808080;
+}
 
 class PreviewThreadTest : public ::testing::Test {
 protected:
@@ -148,6 +153,29 @@ TEST_F(PreviewThreadTest, StoppingDuringAHandBackNeitherHangsNorShowsAfterwards)
     EXPECT_FALSE(Window.RunNext(100ms));
 }
 
+TEST(PreviewThreadErrorTest, AFailedShowingReachesTheGuardAndTheWorkerGoesOn)
+{
+    TFakePlatform platform;
+    TTempFolder folder;
+    TTaskQueue window;
+    int showings = 0;
+    TPreviewThread worker(window.Dispatcher(), [&](const TBitmap& bitmap) {
+        if (++showings == 1)
+            throw EQuindleError("the preview cannot be shown");
+        EXPECT_EQ(bitmap.Width(), 4);
+    });
+    worker.Request(folder.Write("a.bmp", MakeBmp(4, 4, Grey)));
+    // The window's thread runs the hand-back inside the top-level guard.
+    const unsigned discarded = TApplicationEvents::DiscardedCount();
+    TApplicationEvents::Guard([&] { window.RunNext(); });
+    EXPECT_EQ(TApplicationEvents::DiscardedCount(), discarded + 1);
+    // The worker was released: the next request is shown.
+    worker.Request(folder.Write("b.bmp", MakeBmp(4, 4, Grey)));
+    ASSERT_TRUE(window.RunNext());
+    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(worker.HandedBack(), 2u);
+}
+
 TEST(PreviewThreadLifeTest, AWorkerStopsWhenParkedOrWhenItsHandBackIsDropped)
 {
     TFakePlatform platform;
@@ -170,9 +198,8 @@ TEST(JpegReducedTest, ScaleKeepsAtLeastTheMinimumOnEachSide)
     };
     const TCase cases[] = {
         {2000, 1000, 336, 222, 500, 250},  // 1/8 would be 250 x 125
-        {1600, 1200, 336, 222, 400, 300},
-        {700, 500, 336, 222, 350, 250},
-        {600, 500, 336, 222, 600, 500},  // half of 600 is under 336
+        {1600, 1200, 336, 222, 400, 300}, {700, 500, 336, 222, 350, 250},
+        {600, 500, 336, 222, 600, 500},    // half of 600 is under 336
         {2001, 1001, 336, 222, 501, 251},  // libjpeg rounds up
         {100, 100, 336, 222, 100, 100},
     };

@@ -7,6 +7,7 @@
 #include "platform/fake/uFakePlatform.h"
 #include "render/TestPictures.h"
 #include "render/uImageLoader.h"
+#include "render/uImageResizer.h"
 #include "tools/quindle-render/uRenderCommand.h"
 #include "uTempFolder.h"
 
@@ -48,15 +49,49 @@ TEST(RenderCommandTest, WrongArgumentsAreRefusedWithUsage)
     }
 }
 
-TEST(RenderCommandTest, HelpIsAnAnswerNotAnError)
+TEST(RenderCommandTest, HelpPrintsTheUsageOnStandardOutput)
 {
     TFakePlatform fake;
-    for (const char* help : {"--help", "-h"}) {
-        const TRun run = RunTool({"--style", "1", help});
-        EXPECT_EQ(run.Code, 0);
-        EXPECT_TRUE(run.Out.starts_with("usage: quindle-render")) << run.Out;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--style", "2", "--help"}, {"in.jpg", "--help"}}) {
+        const TRun run = RunTool(args);
+        EXPECT_EQ(run.Code, 0) << testing::PrintToString(args);
+        EXPECT_EQ(run.Out.rfind("usage: quindle-render", 0), 0u) << run.Out;
+        EXPECT_NE(run.Out.find("--box"), std::string::npos);
         EXPECT_TRUE(run.Err.empty()) << run.Err;
     }
+}
+
+// --box gives what the preview shows: the picture decoded at the preview's
+// reduced scale, then shrunk, which differs from shrinking the full picture.
+TEST(RenderCommandTest, BoxUsesThePreviewsReducedDecode)
+{
+    TFakePlatform fake;
+    test::TTempFolder folder;
+    const std::string input = folder.Write("in.jpg", test::MakeJpeg(1600, 1200, [](int x, int y) {
+                                               const std::uint32_t v = ((x * 7) ^ (y * 13)) & 0xFF;
+                                               return v << 16 | (255 - v) << 8 | ((x / 3 + y) & 0xFF);
+                                           }));
+    const std::string output = folder / "out.bmp";
+    const TRun run = RunTool({"--box", "168x111", input, output});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    TBitmap written, preview, full;
+    TImageLoader().LoadFromFile(written, output);
+    TImageLoader().LoadReduced(preview, input, 2 * 168, 2 * 111);
+    TImageResizer().ResizeToBox(preview, 168, 111);
+    TImageLoader().LoadFromFile(full, input);
+    TImageResizer().ResizeToBox(full, 168, 111);
+    ASSERT_EQ(written.Width(), 148);
+    ASSERT_EQ(written.Height(), 111);
+    const auto same = [](const TBitmap& a, const TBitmap& b) {
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (a.PixelRGB(x, y) != b.PixelRGB(x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(same(written, preview));
+    EXPECT_FALSE(same(written, full));
 }
 
 TEST(RenderCommandTest, RendersForAStyleOrABoxAndSaysWhatItWrote)

@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
-#include <QElapsedTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <set>
@@ -18,6 +17,8 @@
 #include "platform/fake/uFakePlatform.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
+#include "uTempFolder.h"
+#include "uWaitUntil.h"
 #include "ui/rules/uActionTable.h"
 #include "ui/rules/uMenuLayout.h"
 #include "ui/rules/uThemeTable.h"
@@ -25,11 +26,13 @@
 #include "ui/uSupportServices.h"
 #include "ui/ufrmAbout.h"
 #include "ui/ufrmControlPanel.h"
-#include "uTempFolder.h"
 
 QT_BEGIN_NAMESPACE
 // Readable failures for texts and lists of texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace qr {
@@ -54,23 +57,21 @@ protected:
         window->FormCreate();
         return window;
     }
-    void InstallHelp() { Folder.Write("help/index.html", "<html></html>"); Folder.Write("help/options.html", "x"); }
+    void InstallHelp()
+    {
+        Folder.Write("help/index.html", "<html></html>");
+        Folder.Write("help/options.html", "x");
+    }
 
     TFakePlatform Fakes;
     test::TTempFolder Folder;
     TFakeDesktopLinks* Links = nullptr;
 };
 
-// Lets the event loop run for a while, as an idle window does.
-void RunEvents(int ms)
+QString Plain(std::string_view s)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
-
-QString Plain(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 TEST_F(ControlPanelCommands, EveryActionOfTheTableAsWritten)
 {
@@ -89,10 +90,14 @@ TEST_F(ControlPanelCommands, EveryActionOfTheTableAsWritten)
         EXPECT_EQ(w->findChild<QAction*>(Plain(row.Name)), a);
     }
     const std::map<std::string, QKeySequence> keys{
-        {"actSetWallpaper", QKeySequence(Qt::CTRL | Qt::Key_Return)}, {"actAdd", QKeySequence(Qt::Key_Insert)},
-        {"actRemove", QKeySequence(Qt::Key_Delete)},     {"actMoveUp", QKeySequence(Qt::CTRL | Qt::Key_Up)},
-        {"actMoveDown", QKeySequence(Qt::CTRL | Qt::Key_Down)}, {"actFindActive", QKeySequence(Qt::Key_F3)},
-        {"actExit", QKeySequence(Qt::ALT | Qt::Key_F4)}, {"actHelp", QKeySequence(Qt::Key_F1)},
+        {"actSetWallpaper", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {"actAdd", QKeySequence(Qt::Key_Insert)},
+        {"actRemove", QKeySequence(Qt::Key_Delete)},
+        {"actMoveUp", QKeySequence(Qt::CTRL | Qt::Key_Up)},
+        {"actMoveDown", QKeySequence(Qt::CTRL | Qt::Key_Down)},
+        {"actFindActive", QKeySequence(Qt::Key_F3)},
+        {"actExit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"actHelp", QKeySequence(Qt::Key_F1)},
     };
     for (const auto& [name, key] : keys)
         EXPECT_TRUE(w->Action(name)->shortcuts().contains(key)) << name;
@@ -145,21 +150,75 @@ TEST_F(ControlPanelCommands, MenusReadBackAsTheTablesSay)
     QStringList themes;
     for (const TThemeRow& t : ThemeTable())
         themes << Plain(t.Caption) + (t.Caption == "Office C" ? QStringLiteral(" (x)") : QStringLiteral(" ( )"));
-    QStringList expected{
-        "[&Image", "&Add Files...\tIns", "&Remove\tDel", "Move &Up\tCtrl+Up", "Move &Down\tCtrl+Down", "-",
-        "Re&move All", "-", "&Options...", "-", "E&xit\tAlt+F4", "]",
-        "[&Wallpaper", "Chan&ge on Startup ( )", "S&huffle ( )", "-", "&Center ( )", "&Tile ( )", "St&retch ( )",
-        "&Fit Desktop ( )", "&Auto ( )", "-", "C&lear Desktop", "Find &Active Wallpaper\tF3", "-",
-        "&Next Wallpaper", "&Previous Wallpaper", "-", "&Set as Desktop Wallpaper\tCtrl+Enter", "]",
-        "[&View", "[&Theme"};
+    QStringList expected{"[&Image",
+                         "&Add Files...\tIns",
+                         "&Remove\tDel",
+                         "Move &Up\tCtrl+Up",
+                         "Move &Down\tCtrl+Down",
+                         "-",
+                         "Re&move All",
+                         "-",
+                         "&Options...",
+                         "-",
+                         "E&xit\tAlt+F4",
+                         "]",
+                         "[&Wallpaper",
+                         "Chan&ge on Startup ( )",
+                         "S&huffle ( )",
+                         "-",
+                         "&Center ( )",
+                         "&Tile ( )",
+                         "St&retch ( )",
+                         "&Fit Desktop ( )",
+                         "&Auto ( )",
+                         "-",
+                         "C&lear Desktop",
+                         "Find &Active Wallpaper\tF3",
+                         "-",
+                         "&Next Wallpaper",
+                         "&Previous Wallpaper",
+                         "-",
+                         "&Set as Desktop Wallpaper\tCtrl+Enter",
+                         "]",
+                         "[&View",
+                         "[&Theme"};
     expected << themes;
-    expected << QStringList{"]", "[&Toolbar", "&Text (x)", "&Small Icons ( )", "-", "&Visible (x)", "]",
-                            "[&Columns", "&Name (x)", "&Size (x)", "&Type (x)", "&Path (x)", "]",
-                            "[&Preview Pane", "&Title (x)", "-", "&Visible (x)", "]", "&Status Bar (x)", "]",
-                            "[&Help", "&Help\tF1", "[&Support", "Request Support &Online",
-                            "Request Support via &E-mail", "-", "&Anonymous Feedback", "]",
-                            "[Brackwell Software on the &Web", "&Home Page", "Contact via &E-mail", "]",
-                            "&Tell a Friend/Colleague", "-", "&About", "]"};
+    expected << QStringList{"]",
+                            "[&Toolbar",
+                            "&Text (x)",
+                            "&Small Icons ( )",
+                            "-",
+                            "&Visible (x)",
+                            "]",
+                            "[&Columns",
+                            "&Name (x)",
+                            "&Size (x)",
+                            "&Type (x)",
+                            "&Path (x)",
+                            "]",
+                            "[&Preview Pane",
+                            "&Title (x)",
+                            "-",
+                            "&Visible (x)",
+                            "]",
+                            "&Status Bar (x)",
+                            "]",
+                            "[&Help",
+                            "&Help\tF1",
+                            "[&Support",
+                            "Request Support &Online",
+                            "Request Support via &E-mail",
+                            "-",
+                            "&Anonymous Feedback",
+                            "]",
+                            "[Brackwell Software on the &Web",
+                            "&Home Page",
+                            "Contact via &E-mail",
+                            "]",
+                            "&Tell a Friend/Colleague",
+                            "-",
+                            "&About",
+                            "]"};
     EXPECT_EQ(menu, expected);
 
     QMenu* list = w->findChild<QMenu*>(QStringLiteral("pumWallpapers"));
@@ -197,10 +256,10 @@ TEST_F(ControlPanelCommands, ToolbarButtonsWithTheirCaptionsAndHints)
         buttons << button->text() + QStringLiteral("|") + button->toolTip();
         EXPECT_FALSE(a->icon().isNull());
     }
-    EXPECT_EQ(buttons, (QStringList{"Set Wallpaper|Set wallpaper to desktop", "Previous|Set previous wallpaper",
-                                    "Next|Set next wallpaper", "-", "Remove|Remove selected image",
-                                    "Add Files|Add files...", "Move Up|Move image up", "Move Down|Move image down",
-                                    "-", "Options|Options"}));
+    EXPECT_EQ(buttons,
+              (QStringList{"Set Wallpaper|Set wallpaper to desktop", "Previous|Set previous wallpaper",
+                           "Next|Set next wallpaper", "-", "Remove|Remove selected image", "Add Files...|Add files...",
+                           "Move Up|Move image up", "Move Down|Move image down", "-", "Options|Options"}));
     // The menus keep the long caption of the same actions.
     EXPECT_EQ(w->Action("actNextWallpaper")->text(), QStringLiteral("&Next Wallpaper"));
 }
@@ -220,8 +279,7 @@ TEST_F(ControlPanelCommands, EnableRulesFollowTheWindowWhenIdle)
     // A change of a setting the rules read shows after the window has been idle once.
     TControlPanelOptions().SetPreviewPaneTitle(false);
     w->RequestUpdateActions();
-    RunEvents(20);
-    EXPECT_FALSE(w->Action("actPreviewPaneTitle")->isChecked());
+    EXPECT_TRUE(test::WaitUntil([&] { return !w->Action("actPreviewPaneTitle")->isChecked(); }));
 }
 
 TEST_F(ControlPanelCommands, ViewTogglesStoreTheirSettings)
@@ -325,14 +383,14 @@ TEST_F(ControlPanelCommands, EveryThemeDrawsTheBarsDifferently)
     auto w = Create();
     w->resize(660, 450);
     w->show();
-    RunEvents(10);
+    QCoreApplication::processEvents();
     std::vector<QImage> grabs;
     for (int i = 0; i < 25; ++i) {
         w->ApplyTheme(i);
         QCoreApplication::processEvents();
         QImage bar = w->menuBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QImage tools = w->findChild<QToolBar*>(QStringLiteral("tbrMain"))->grab().toImage().convertToFormat(
-            QImage::Format_RGB32);
+        QImage tools =
+            w->findChild<QToolBar*>(QStringLiteral("tbrMain"))->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (std::size_t j = 0; j < grabs.size(); j += 2) {
             EXPECT_NE(bar, grabs[j]) << "menu bar of theme " << i << " looks like theme " << j / 2;
             EXPECT_NE(tools, grabs[j + 1]) << "toolbar of theme " << i << " looks like theme " << j / 2;
@@ -388,10 +446,9 @@ TEST_F(ControlPanelCommands, SupportCommandsOpenTheirLinks)
     const TSupportAddresses a = BuildSupportAddresses();
     const std::string& root = a.SiteRoot;
     EXPECT_TRUE(root.ends_with("/"));
-    EXPECT_EQ(Links->Opened, (std::vector<std::string>{root + "support/", "mailto:" + a.SupportMail,
-                                                       root + "support/afeedback.php", root,
-                                                       "mailto:" + a.ContactMail,
-                                                       root + "support/tell-a-friend.php"}));
+    EXPECT_EQ(Links->Opened,
+              (std::vector<std::string>{root + "support/", "mailto:" + a.SupportMail, root + "support/afeedback.php",
+                                        root, "mailto:" + a.ContactMail, root + "support/tell-a-friend.php"}));
 }
 
 TEST_F(ControlPanelCommands, AboutShowsTheVersionClosesOnAClickAndComesToTheFrontOnce)

@@ -1,17 +1,23 @@
 // The Control Panel's list, preview pane and status bar, and the editing
 // commands, in process on the offscreen platform.
+#include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QLabel>
 #include <fstream>
 #include <thread>
 
-#include "uControlPanelFixture.h"
+#include "platform/uDesktop.h"
 #include "platform/uFailureNotes.h"
+#include "platform/uPlatform.h"
+#include "render/uPreviewThread.h"
+#include "uControlPanelFixture.h"
+#include "uFixedDialogCheck.h"
 #include "ui/uPreviewPane.h"
 #include "ui/uScreenCursor.h"
 
@@ -45,10 +51,10 @@ TEST_F(ListTest, EveryPartIsNamedForScreenReaders)
 {
     Open(Letters("AB"));
     Show();
-    for (const char* name : {"tbrMain", "pnlPreview", "pnlPreviewPaneTitle", "pnlWallpaperPreview", "imgPreview",
-                             "pnlImageInfo", "lblFileName", "lblFileType", "lblSizes", "lblSize", "lblChanged",
-                             "vstWallpapers", "stbMain", "pumWallpapers", "pumColumns", "stbMainPanel1",
-                             "stbMainPanel2"}) {
+    for (const char* name :
+         {"tbrMain", "pnlPreview", "pnlPreviewPaneTitle", "pnlWallpaperPreview", "imgPreview", "pnlImageInfo",
+          "lblFileName", "lblFileType", "lblSizes", "lblSize", "lblChanged", "vstWallpapers", "stbMain",
+          "pumWallpapers", "pumColumns", "stbMainPanel1", "stbMainPanel2"}) {
         QWidget* widget = Child<QWidget>(name);
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_FALSE(widget->accessibleName().isEmpty()) << name;
@@ -101,8 +107,9 @@ TEST_F(ListTest, RowsShowTheirTextsColoursAndTheFirstRowTakesTheFocus)
     struct TRowCase {
         const char *Name, *Size, *Path;
     };
-    const TRowCase rows[] = {
-        {"sea.jpg", "1.5 MB", "/pictures/"}, {"shore.png", "-1 bytes", "/home/ann/"}, {"three.bmp", "1023 bytes", "/x/"}};
+    const TRowCase rows[] = {{"sea.jpg", "1.5 MB", "/pictures/"},
+                             {"shore.png", "-1 bytes", "/home/ann/"},
+                             {"three.bmp", "1023 bytes", "/x/"}};
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(Text(r, 0), rows[r].Name);
         EXPECT_EQ(Text(r, 1), rows[r].Size);
@@ -188,6 +195,41 @@ INSTANTIATE_TEST_SUITE_P(
                       TRemoveCase{"NoChangesNothing", {1, 3}, 1, false, 3, "ABCDE", 3, true}),
     [](const ::testing::TestParamInfo<TRemoveCase>& param) { return std::string(param.param.Name); });
 
+TEST_F(ListTest, AClickAfterTheFocusedRowWentShowsTheClickedRow)
+{
+    Open(Letters("ABCDE"));
+    Show();
+    Select({2}, 2);
+    Window->actRemoveExecute();
+    ASSERT_EQ(Names(), "ABDE");
+    ASSERT_FALSE(Child<QWidget>("pnlImageInfo")->isVisible());
+    // A click on the row above the gap, as the mouse gives it: press and release.
+    const QPoint at = List()->visualRect(Model()->index(1, 0)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, List()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(List()->viewport(), &click);
+    }
+    ASSERT_EQ(List()->currentIndex().row(), 1);
+    EXPECT_EQ(Window->SelectedRows(), std::vector<int>{1});
+    EXPECT_TRUE(Child<QWidget>("pnlImageInfo")->isVisible());
+    EXPECT_EQ(Label("lblFileName"), "B.jpg");
+    EXPECT_TRUE(Child<QWidget>("pnlWallpaperPreview")->isVisible());
+}
+
+TEST_F(ListTest, TheConfirmationsAreFixedDialogsAndClosingThemRemovesNothing)
+{
+    Open(Letters("ABC"), -1, TDialogs::Shown);
+    Show();
+    const auto look = [](QDialog& box) {
+        EXPECT_EQ(box.windowTitle(), "Confirm");
+        ExpectFixedDialog(box, "Confirm");
+    };
+    WithModalBox([&] { Window->actRemoveExecute(); }, look);
+    WithModalBox([&] { Window->actRemoveAllImagesExecute(); }, look);
+    EXPECT_EQ(Names(), "ABC");
+}
+
 TEST_F(ListTest, RemoveAllClearsEverythingOnYesOnly)
 {
     Open(Letters("ABC"), 2);
@@ -243,15 +285,16 @@ TEST_P(MoveTest, MovesKeepRowsEntriesSelectionAndActiveIndexTogether)
     EXPECT_EQ(Window->SelectedRows(), c.SelectedAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoveTest,
-    ::testing::Values(TMoveCase{"DownExample", false, false, {1, 2}, 3, "ADBCE", 1, {2, 3}},
-                      TMoveCase{"UpLastActiveAbove", true, false, {4}, 3, "ABCED", 4, {3}},
-                      TMoveCase{"UpLastActiveItself", true, false, {4}, 4, "ABCED", 3, {3}},
-                      TMoveCase{"UpNoActive", true, false, {4}, -1, "ABCED", -1, {3}},
-                      TMoveCase{"CtrlDownFollowsActive", false, true, {0}, 0, "BACDE", 1, {1}},
-                      TMoveCase{"CtrlUpStuckTopRow", true, true, {0, 2}, 2, "ACBDE", 1, {0, 1}}),
-    [](const ::testing::TestParamInfo<TMoveCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MoveTest,
+                         ::testing::Values(TMoveCase{"DownExample", false, false, {1, 2}, 3, "ADBCE", 1, {2, 3}},
+                                           TMoveCase{"UpLastActiveAbove", true, false, {4}, 3, "ABCED", 4, {3}},
+                                           TMoveCase{"UpLastActiveItself", true, false, {4}, 4, "ABCED", 3, {3}},
+                                           TMoveCase{"UpNoActive", true, false, {4}, -1, "ABCED", -1, {3}},
+                                           TMoveCase{"CtrlDownFollowsActive", false, true, {0}, 0, "BACDE", 1, {1}},
+                                           TMoveCase{"CtrlUpStuckTopRow", true, true, {0, 2}, 2, "ACBDE", 1, {0, 1}}),
+                         [](const ::testing::TestParamInfo<TMoveCase>& param) {
+                             return std::string(param.param.Name);
+                         });
 
 TEST_F(ListTest, MoveEnableRulesLookAtTheOuterSelectedRows)
 {
@@ -334,11 +377,12 @@ TEST_F(ListTest, ThePreviewFollowsTheFocusUnlessThePaneIsOff)
     Select({2}, 2);
     EXPECT_TRUE(image->Picture().isNull());
     QCoreApplication::processEvents();
-    // With the preview pane off the info still shows; no picture is made.
+    // With the preview pane off the info still shows; the worker is not asked.
     TOptions().SetPreviewPaneVisible(false);
+    const std::uint64_t requests = Window->PreviewThread()->Requested();
     Select({0}, 0);
     EXPECT_EQ(Label("lblFileName"), "big.bmp");
-    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(Window->PreviewThread()->Requested(), requests);
     EXPECT_TRUE(image->Picture().isNull());
 }
 
@@ -366,10 +410,10 @@ TEST_F(ListTest, ColumnSettingsLoadAndSaveTwelveValuesInOrder)
         const std::size_t slash = line.find_last_of('\\');
         names.push_back(line.substr(slash + 1));
     }
-    const std::vector<std::string> expected = {
-        "FileNameVisible=1", "SizeVisible=1",  "ImageFormatVisible=0", "PathVisible=1",
-        "NameWidth=250",     "SizeWidth=80",   "TypeWidth=150",        "PathWidth=300",
-        "NamePosition=3",    "SizePosition=1", "TypePosition=2",       "PathPosition=0"};
+    const std::vector<std::string> expected = {"FileNameVisible=1", "SizeVisible=1",  "ImageFormatVisible=0",
+                                               "PathVisible=1",     "NameWidth=250",  "SizeWidth=80",
+                                               "TypeWidth=150",     "PathWidth=300",  "NamePosition=3",
+                                               "SizePosition=1",    "TypePosition=2", "PathPosition=0"};
     ASSERT_EQ(names.size(), expected.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(names[i].substr(0, names[i].find('=')), expected[i].substr(0, expected[i].find('='))) << i;
@@ -390,6 +434,40 @@ TEST_F(ListTest, RightClicksOpenTheFilledMenus)
     QCoreApplication::sendEvent(List()->viewport(), &event);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+}
+
+// Notes the screen cursor whenever a wallpaper is handed to the desktop.
+class TCursorAtHandOver final : public IDesktopWallpaper {
+public:
+    std::vector<Qt::CursorShape> Shapes;  // Qt::ArrowCursor: no cursor over the default
+    void SetDeskWallpaper(const std::string&, unsigned) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        Shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    }
+};
+
+TEST_F(ListTest, LongCommandsShowTheHourglassAndLeaveTheArrow)
+{
+    const std::string a = Folder.Write("a.bmp", Pixels(4, 3));
+    const std::string b = Folder.Write("b.bmp", Pixels(2, 2));
+    Open({ListEntry(a), ListEntry(b)});
+    Show();
+    auto desktop = std::make_unique<TCursorAtHandOver>();
+    TCursorAtHandOver& seen = *desktop;
+    qr::Platform().WallpaperService = std::move(desktop);
+    for (const char* command : {"actNextWallpaper", "actPreviousWallpaper", "actSetWallpaper", "actClearDesktop"}) {
+        // Whatever cursor was up before, the command ends on the arrow.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
+        const std::size_t before = seen.Shapes.size();
+        Window->Action(command)->trigger();
+        ASSERT_EQ(seen.Shapes.size(), before + 1) << command;
+        EXPECT_EQ(seen.Shapes.back(), Qt::WaitCursor) << command;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << command;
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+    EXPECT_EQ(TScreenCursor::Depth(), 0);
 }
 
 TEST(ScreenCursorTest, TheArrowComesBackOnEveryPath)

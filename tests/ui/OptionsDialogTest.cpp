@@ -11,16 +11,21 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/fake/uFakePlatform.h"
+#include "platform/uQuindleError.h"
 #include "render/uSoundCollectionManager.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
+#include "uFixedDialogCheck.h"
+#include "uTempFolder.h"
 #include "ui/rules/uColorValues.h"
 #include "ui/rules/uOptionsFields.h"
 #include "ui/uColorPicker.h"
@@ -28,11 +33,9 @@
 #include "ui/uHotKeyEdit.h"
 #include "ui/uStylePreviews.h"
 #include "ui/ufrmOptions.h"
-#include "uTempFolder.h"
 
 namespace qr {
 namespace {
-
 
 class OptionsDialog : public ::testing::Test {
 protected:
@@ -247,14 +250,29 @@ TEST_F(OptionsDialog, OkWritesTheWrittenValuesInOrder)
     for (const std::string& line : Fake.Journal)
         if (line.rfind("write ", 0) == 0)
             written.push_back(line.substr(line.find_last_of('\\') + 1));
-    const std::vector<std::string> expected{
-        "ChangeFrequency=600", "ChangeOnTimer=1", "MinimizeToSystemTray=0", "ClickAction=0",
-        "ChangeWallpaperOnStartup=0", "ShuffleWallpaper=0", "WallpaperStyle=2", "BreakColor=10841658",
-        "MinimizeControlPanelOnClickX=1", "OnlyOncePerDay=0", "AcceptDuplicateWallpaper=0", "EnableSound=1",
-        "HotKeyNextWallpaper=Ctrl+Alt+Right", "HotKeyPreviousWallpaper=Ctrl+Alt+Left",
-        "HotKeyOpenOptionsDialog=Ctrl+Alt+O", "HotKeyOpenControl=Ctrl+Alt+P", "HotKeyHideTrayIcon=Ctrl+Alt+H",
-        "AutohideTrayIcon=0", "QuickInfo=0", "GridColor=15913375", "ActiveColor=59006", "Opacity=255",
-        "ThemeIndex=11"};
+    const std::vector<std::string> expected{"ChangeFrequency=600",
+                                            "ChangeOnTimer=1",
+                                            "MinimizeToSystemTray=0",
+                                            "ClickAction=0",
+                                            "ChangeWallpaperOnStartup=0",
+                                            "ShuffleWallpaper=0",
+                                            "WallpaperStyle=2",
+                                            "BreakColor=10841658",
+                                            "MinimizeControlPanelOnClickX=1",
+                                            "OnlyOncePerDay=0",
+                                            "AcceptDuplicateWallpaper=0",
+                                            "EnableSound=1",
+                                            "HotKeyNextWallpaper=Ctrl+Alt+Right",
+                                            "HotKeyPreviousWallpaper=Ctrl+Alt+Left",
+                                            "HotKeyOpenOptionsDialog=Ctrl+Alt+O",
+                                            "HotKeyOpenControl=Ctrl+Alt+P",
+                                            "HotKeyHideTrayIcon=Ctrl+Alt+H",
+                                            "AutohideTrayIcon=0",
+                                            "QuickInfo=0",
+                                            "GridColor=15913375",
+                                            "ActiveColor=59006",
+                                            "Opacity=255",
+                                            "ThemeIndex=11"};
     EXPECT_TRUE(Fake.Wallpaper.Paths.empty()) << "the desktop colour did not change";
     EXPECT_EQ(PostedNumbers(), std::vector<std::uint32_t>{QM_APPLYOPACITY});
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
@@ -294,6 +312,34 @@ TEST_F(OptionsDialog, ARefusedWriteStillClosesWithOkAndPutsTheOpacityBack)
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_EQ(PostedNumbers(), std::vector<std::uint32_t>{QM_APPLYOPACITY});
+}
+
+TEST_F(OptionsDialog, AControlMissingFromTheTableIsAnErrorThatNamesIt)
+{
+    // The error of each walk: its text, empty when there was none.
+    const auto failure = [](const std::function<void()>& walk) {
+        try {
+            walk();
+        } catch (const EQuindleError& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    const auto walks = [&] {
+        return std::pair{failure([&] { Dialog->LoadOptions(); }), failure([&] { Dialog->SaveOptions(); })};
+    };
+    for (const char* name : {"chkRunAtStartup", "cbxDoubleClickAction", "clpBackgroundColor", "ehkNextWallpaper"}) {
+        QWidget* control = Child<QWidget>(name);
+        control->setObjectName(QStringLiteral("renamed"));
+        const auto [load, save] = walks();
+        EXPECT_NE(load.find(name), std::string::npos) << name << ": " << load;
+        EXPECT_NE(save.find(name), std::string::npos) << name << ": " << save;
+        control->setObjectName(QString::fromLatin1(name));
+    }
+    // A control of another kind under the name is no stand-in.
+    Check("chkQuickInfoHint")->setObjectName(QStringLiteral("renamed"));
+    List("cbxTheme")->setObjectName(QStringLiteral("chkQuickInfoHint"));
+    EXPECT_NE(walks().first.find("check box chkQuickInfoHint"), std::string::npos);
 }
 
 TEST_F(OptionsDialog, AThemeTheListDoesNotOfferKeepsItsStoredIndex)
@@ -394,6 +440,50 @@ TEST_F(OptionsDialog, SoundListSkipsMissingAndRepeatedFilesAndLeavesActiveSoundA
     std::ifstream file(Folder / "sounds.slt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(text, b + "\r\n" + d + "\r\n");
+}
+
+TEST_F(OptionsDialog, ALongSoundPathKeepsItsFileNameInSightAndShowsWhollyAsItsTip)
+{
+    const std::string deep =
+        Folder.Write("snd/" + std::string(60, 'f') + "/" + std::string(60, 'g') + "/ring.wav", "RIFF");
+    WriteSoundList({deep});
+    Show();
+    Dialog->ShowPage(1);
+    Child<QTabWidget>("pgcWallpaper")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    auto* list = Child<QListWidget>("lbxSounds");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), deep);
+    EXPECT_EQ(list->item(0)->toolTip().toStdString(), deep);
+    // The row fits the list, which shortens its text in the middle, so the
+    // name at the end stays in sight with nothing to scroll.
+    const QRect row = list->visualItemRect(list->item(0));
+    EXPECT_GE(row.left(), 0);
+    EXPECT_LE(row.right(), list->viewport()->width());
+    EXPECT_LT(row.width(), list->fontMetrics().horizontalAdvance(list->item(0)->text()));
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(OptionsDialog, TheDialogAndItsMessageAreFixedDialogs)
+{
+    Show();
+    EXPECT_TRUE(Dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
+    // Shown again after a minimise, it keeps what the user has done so far.
+    Dialog->ShowPage(1);
+    Child<QLineEdit>("edtFrequency")->setText("3");
+    test::ExpectFixedDialog(*Dialog, "Options");
+    EXPECT_EQ(Dialog->CurrentPage(), 1);
+    EXPECT_EQ(Child<QLineEdit>("edtFrequency")->text(), "3");
+    // The frequency check's own message box, as a user meets it.
+    TfrmOptions dialog([this] { return Features; });
+    dialog.show();
+    dialog.findChild<QLineEdit*>(QStringLiteral("edtFrequency"))->setText("abc");
+    test::WithModalBox([&] { dialog.CheckFrequencyField(); },
+                       [](QDialog& box) {
+                           EXPECT_EQ(box.windowTitle(), "Options");
+                           test::ExpectFixedDialog(box, "the frequency message");
+                       });
 }
 
 TEST_F(OptionsDialog, CancelLeavesTheSoundListFileAsItWas)

@@ -17,9 +17,10 @@
 #include "platform/fake/uFakePlatform.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
+#include "uTempFolder.h"
+#include "uWaitUntil.h"
 #include "ui/uWallpaperListModel.h"
 #include "ui/ufrmControlPanel.h"
-#include "uTempFolder.h"
 
 namespace qr::test {
 
@@ -36,19 +37,6 @@ inline TImageData ListEntry(std::string fileName, std::int32_t fileSize = 1000, 
     return entry;
 }
 
-// Runs waiting events until condition holds or timeout passes.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 class ControlPanelFixture : public ::testing::Test {
 protected:
     ControlPanelFixture()
@@ -63,8 +51,11 @@ protected:
 
     std::string Package() const { return Folder / "collect.qdl"; }
 
+    // Who answers the editing commands' dialogs: the test (Chosen, Answer) or the user.
+    enum class TDialogs { Answered, Shown };
     // Writes the package with one collection of these entries and opens the window.
-    void Open(const std::vector<TImageData>& entries, std::int32_t activeIndex = -1)
+    void Open(const std::vector<TImageData>& entries, std::int32_t activeIndex = -1,
+              TDialogs dialogs = TDialogs::Answered)
     {
         TCollectionList list;
         auto collection = std::make_unique<TWallpaperCollection>("Default");
@@ -75,10 +66,12 @@ protected:
         TOptions().SetLastActiveWallpaperIndex(activeIndex);
         Window = std::make_unique<TfrmControlPanel>();
         Window->FormCreate();
-        Window->SetListDialogs({[this] { return Chosen; }, [this](const QString& question) {
-                                    Questions << question;
-                                    return Answer;
-                                }});
+        if (dialogs == TDialogs::Answered)
+            Window->SetListDialogs({[this] { return Chosen; },
+                                    [this](const QString& question) {
+                                        Questions << question;
+                                        return Answer;
+                                    }});
     }
     void Show()
     {
@@ -124,7 +117,7 @@ protected:
     void Select(const std::vector<int>& rows, int focused)
     {
         QItemSelectionModel* selection = List()->selectionModel();
-        // As a click does: the selection first, then the focus.
+        // As the keys do: the selection first, then the focus (a click focuses first).
         selection->clearSelection();
         for (int r : rows)
             selection->select(Model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

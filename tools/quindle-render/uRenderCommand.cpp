@@ -7,6 +7,7 @@
 #include "platform/uPlatform.h"
 #include "render/uBmpWriter.h"
 #include "render/uImageResizer.h"
+#include "render/uPreviewThread.h"
 #include "render/uWallpaperChanger.h"
 
 namespace qr {
@@ -14,12 +15,16 @@ namespace qr {
 namespace {
 
 constexpr const char* Usage = "usage: quindle-render [--screen WxH] [--style N | --box WxH] INPUT OUTPUT\n"
+                              "       quindle-render --help\n"
                               "  --style N   0 Center, 1 Tile, 2 Stretch (default), 3 Fit Desktop, 4 Auto\n"
                               "  --screen    the screen size to fit for (default: the primary screen's)\n"
                               "  --box       shrink into a box as the preview does, instead of a style\n"
-                              "  --help      show this text";
+                              "  --help      print this text and end";
 
-[[noreturn]] void Fail(const std::string& what) { throw EQuindleError(what + "\n" + Usage); }
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw EQuindleError(what + "\n" + Usage);
+}
 
 int ParseInt(const std::string& text, const std::string& option, int low, int high)
 {
@@ -77,14 +82,15 @@ TRenderRequest ParseRenderArgs(const std::vector<std::string>& args)
             request.Style = ParseInt(value(), arg, 0, 4);
         else if (arg == "--box")
             request.Box = ParseSize(value(), arg);
-        else if (arg == "-h" || arg == "--help") {
+        else if (arg == "-h" || arg == "--help")
             request.Help = true;
-            return request;
-        } else if (arg.rfind("--", 0) == 0)
+        else if (arg.rfind("--", 0) == 0)
             Fail("unknown option " + arg);
         else
             files.push_back(arg);
     }
+    if (request.Help)
+        return request;
     if (request.Style && request.Box)
         Fail("--style and --box exclude each other");
     if (files.size() != 2)
@@ -126,11 +132,11 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         TBitmap bitmap;
         std::string done;
         if (request.Box) {
-            TImageLoader().LoadFromFile(bitmap, request.Input);
-            TImageResizer().ResizeToBox(bitmap, request.Box->Width, request.Box->Height);
+            RenderIntoBox(TImageLoader(), TImageResizer(), request.Input, *request.Box, bitmap);
             done = "box " + std::to_string(request.Box->Width) + "x" + std::to_string(request.Box->Height);
         } else {
-            const int style = TWallpaperChanger().RenderBitmap(request.Input, request.Style.value_or(wsStretch), bitmap);
+            const int style =
+                TWallpaperChanger().RenderBitmap(request.Input, request.Style.value_or(wsStretch), bitmap);
             done = "style " + std::to_string(style) + " (" + StyleName(style) + ")";
         }
         SaveBitmapToFile(bitmap, request.Output);

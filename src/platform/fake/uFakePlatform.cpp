@@ -13,7 +13,9 @@ std::unique_ptr<TPlatform> MakeFakes(const std::shared_ptr<TFakeLockTable>& lock
     platform->SystemService = std::make_unique<TFakeSystemInfo>();
     platform->FoldersService = std::make_unique<TFakeProgramFolders>();
     platform->InstanceLockService = std::make_unique<TFakeInstanceLock>(locks);
-    platform->ChannelService = std::make_unique<TFakeInstanceChannel>();
+    auto channel = std::make_unique<TFakeInstanceChannel>();
+    channel->Locks = locks;
+    platform->ChannelService = std::move(channel);
     platform->ScreenService = std::make_unique<TFakeScreen>();
     platform->WallpaperService = std::make_unique<TFakeDesktopWallpaper>(journal);
     platform->ShellService = std::make_unique<TFakeShellInfo>();

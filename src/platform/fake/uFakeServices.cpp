@@ -25,13 +25,18 @@ void TFakeInstanceLock::Release()
     FHeld.clear();
 }
 
-bool TFakeInstanceChannel::Send(std::string_view message)
+TSendResult TFakeInstanceChannel::Send(std::string_view message)
 {
     Sent.emplace_back(message);
-    if (!Receiver)
-        return false;
-    Receiver(message);
-    return true;
+    if (Answer)
+        return Answer(message);
+    if (Receiver) {
+        Receiver(message);
+        return {TSendResult::Handled, {}};
+    }
+    if (Locks && !Locks->Holders.empty())
+        return {TSendResult::Failed, "the running copy does not answer"};
+    return {TSendResult::NoCopy, "no running copy"};
 }
 
 std::optional<std::string> TFakeAutostart::Read(std::string_view name)

@@ -89,6 +89,7 @@ public:
     ~TFakeInstanceLock() override { Release(); }
     TLockResult TryAcquire(const std::string& name) override;
     void Release() override;
+    bool IsHeld(const std::string& name) override { return FTable->Holders.count(name) != 0; }
 
 private:
     std::shared_ptr<TFakeLockTable> FTable;
@@ -101,9 +102,13 @@ class TFakeInstanceChannel final : public IInstanceChannel {
 public:
     std::vector<std::string> Sent;       // every message sent, delivered or not
     THandler Receiver;                   // set by the test: the running copy
+    // Without a receiver: NoCopy while nothing holds a lock of Locks, else
+    // Failed (a copy that does not answer). Answer, when set, decides instead.
+    std::shared_ptr<TFakeLockTable> Locks;
+    std::function<TSendResult(std::string_view message)> Answer;
     bool Opened = false;
 
-    bool Send(std::string_view message) override;
+    TSendResult Send(std::string_view message) override;
     void Open() override { Opened = true; }
     void Close() override { Opened = false; }
     int WaitHandle() const override { return -1; }

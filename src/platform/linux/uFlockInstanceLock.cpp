@@ -25,6 +25,19 @@ TLockResult TFlockInstanceLock::TryAcquire(const std::string& name)
     return TLockResult::Acquired;
 }
 
+bool TFlockInstanceLock::IsHeld(const std::string& name)
+{
+    if (FFd >= 0)
+        return true;
+    const std::string path = FFolder + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;  // no lock file: no copy ever ran here
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // drops the shared lock, if taken
+    return held;
+}
+
 void TFlockInstanceLock::Release()
 {
     // The file stays: removing it would let a newcomer lock a new file while a

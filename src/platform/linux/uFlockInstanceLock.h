@@ -14,6 +14,10 @@ public:
 
     TLockResult TryAcquire(const std::string& name) override;
     void Release() override;
+    // A shared lock tried on the file: refused while a holder has it. A start
+    // that tests the lock at that same moment finds it held and asks the
+    // channel, which then finds no copy, and the start tries the lock again.
+    bool IsHeld(const std::string& name) override;
 
 private:
     std::string FFolder;

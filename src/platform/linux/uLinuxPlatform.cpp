@@ -65,15 +65,19 @@ std::unique_ptr<TPlatform> CreateLinuxPlatform(TStoreUse use)
         std::cerr << "quindle: no private folder of this user can hold the instance lock\n";
         runtime = "/nonexistent";
     }
-    platform->InstanceLockService = std::make_unique<TFlockInstanceLock>(runtime);
-    platform->ChannelService =
-        std::make_unique<TSocketInstanceChannel>(runtime + "/" + InstanceName + ".socket");
+    auto lock = std::make_unique<TFlockInstanceLock>(runtime);
+    // The lock, not the socket, says whether a copy runs.
+    platform->ChannelService = std::make_unique<TSocketInstanceChannel>(
+        runtime + "/" + InstanceName + ".socket", [lock = lock.get()] { return lock->IsHeld(InstanceName); });
+    platform->InstanceLockService = std::move(lock);
     // The desktop services connect to the display only when asked.
     auto runner = std::make_shared<TProcessRunner>();
     platform->ScreenService = std::make_unique<TXcbScreen>(runner);
     platform->WallpaperService = std::make_unique<TLinuxDesktopWallpaper>(
         *platform->RegistryService, ProbeDesktopSession,
-        [runner, runtime](TDesktopBackendKind kind) { return MakeDesktopBackend(kind, *runner, runtime); });
+        [runner, runtime, screen = platform->ScreenService.get()](TDesktopBackendKind kind) {
+            return MakeDesktopBackend(kind, *runner, runtime, [screen] { return screen->PrimaryScreenSize(); });
+        });
     platform->SoundService = std::make_unique<TCanberraSoundPlayer>();
     return platform;
 }

@@ -17,6 +17,25 @@ namespace {
 // gives the same text whatever Exec= had to quote.
 constexpr std::string_view RunValueKey = "X-QuindleReri-RunValue";
 
+// How an entry presents itself in the desktop's session settings. Entries of
+// other programs are named by their value name alone.
+struct TEntryLook {
+    std::string_view Entry;  // the value name, letter case ignored
+    std::string_view Name;
+    std::string_view Comment;
+    std::string_view Icon;
+};
+
+// The program's own entry (the Run value it writes for "Run at startup"). It
+// puts an icon into the tray, so desktops that can are asked to start it once
+// their panel and tray run: GNOME (and Cinnamon) after a delay in seconds,
+// KDE after its panel, LXQt once a tray exists.
+constexpr TEntryLook ProgramEntry{"qdllite", "Quindle Reri",
+                                  "Changes the desktop wallpaper from your collection of pictures", "quindle-reri"};
+constexpr std::string_view AfterTrayKeys = "X-GNOME-Autostart-Delay=5\n"
+                                           "X-KDE-autostart-after=panel\n"
+                                           "X-LXQt-Need-Tray=true\n";
+
 // The general escapes of desktop-entry string values.
 std::string EscapeValue(std::string_view text)
 {
@@ -150,14 +169,22 @@ void TXdgAutostart::Write(std::string_view name, std::string_view commandLine)
     const std::filesystem::path file = EntryFile(name);
     std::error_code ec;
     std::filesystem::create_directories(FFolder, ec);
+    // The whole entry is written anew: an entry of an earlier form (named
+    // by its value name) takes the present one.
+    const bool own = SameText(name, ProgramEntry.Entry);
     std::ostringstream text;
     text << "[Desktop Entry]\n"
          << "Type=Application\n"
-         << "Name=" << EscapeValue(name) << "\n"
-         << "Exec=" << EscapeValue(ExecLine(commandLine)) << "\n"
+         << "Name=" << EscapeValue(own ? ProgramEntry.Name : name) << "\n";
+    if (own)
+        text << "Comment=" << ProgramEntry.Comment << "\n"
+             << "Icon=" << ProgramEntry.Icon << "\n";
+    text << "Exec=" << EscapeValue(ExecLine(commandLine)) << "\n"
          << "Terminal=false\n"
-         << "X-GNOME-Autostart-enabled=true\n"
-         << RunValueKey << "=" << EscapeValue(commandLine) << "\n";
+         << "X-GNOME-Autostart-enabled=true\n";
+    if (own)
+        text << AfterTrayKeys;
+    text << RunValueKey << "=" << EscapeValue(commandLine) << "\n";
     // Written beside and renamed over, so the entry is never half there.
     const std::filesystem::path temp = file.string() + ".tmp";
     {

@@ -14,6 +14,14 @@ namespace qr {
 
 namespace {
 
+// What the codec holds, counted per byte of the decoded planes and per pixel:
+// its pictures and as much again (its own state, a grid's tiles, film grain).
+// With libavif 0.11 and dav1d 1.0 a whole decode measured 7 bytes a pixel
+// for 8-bit 4:2:0 (counted 8), 10 for 10-bit 4:4:4 (counted 17) and 12.5
+// for 4:2:0 with alpha (counted 14).
+constexpr std::uint64_t CodecBytesPerPlaneByte = 2;
+constexpr std::uint64_t CodecBytesPerPixel = 2;
+
 struct TDecoderDeleter {
     void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
 };
@@ -25,10 +33,13 @@ using TDecoder = std::unique_ptr<avifDecoder, TDecoderDeleter>;
     if (decoder && decoder->diag.error[0])
         what += std::string(": ") + decoder->diag.error;
     switch (result) {
-    case AVIF_RESULT_OUT_OF_MEMORY: throw EImageError("not enough memory to decode the picture");
+    case AVIF_RESULT_OUT_OF_MEMORY:
+        throw EImageError("not enough memory to decode the picture");
     case AVIF_RESULT_NO_CODEC_AVAILABLE:
-    case AVIF_RESULT_NOT_IMPLEMENTED: throw EImageUnsupported(format, what);
-    default: throw EImageDamaged(format, 0, what);
+    case AVIF_RESULT_NOT_IMPLEMENTED:
+        throw EImageUnsupported(format, what);
+    default:
+        throw EImageDamaged(format, 0, what);
     }
 }
 
@@ -80,13 +91,49 @@ avifCropRect ShownRect(const avifImage& image)
     return rect;
 }
 
+// The bytes of the planes the codec decodes the picture to: luma, chroma as
+// subsampled, and the alpha plane; 16-bit samples above 8 bits.
+std::uint64_t PlaneBytes(const avifImage& image, bool alpha)
+{
+    const std::uint64_t width = image.width, height = image.height, pixels = width * height;
+    const std::uint64_t halfWidth = (width + 1) / 2, halfHeight = (height + 1) / 2;
+    std::uint64_t chroma = 0;
+    switch (image.yuvFormat) {
+    case AVIF_PIXEL_FORMAT_YUV444:
+        chroma = 2 * pixels;
+        break;
+    case AVIF_PIXEL_FORMAT_YUV422:
+        chroma = 2 * halfWidth * height;
+        break;
+    case AVIF_PIXEL_FORMAT_YUV420:
+        chroma = 2 * halfWidth * halfHeight;
+        break;
+    default:
+        break;
+    }
+    return (image.depth > 8 ? 2 : 1) * (pixels + chroma + (alpha ? pixels : 0));
+}
+
+// What one decode holds at once: the codec's pictures (and as much again for
+// its own state, a grid's tiles or film grain), the B,G,R,A rows of a
+// picture with alpha, and the bitmap.
+std::uint64_t DecodeBytes(const avifImage& image, bool alpha)
+{
+    const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
+    return CodecBytesPerPlaneByte * PlaneBytes(image, alpha) + CodecBytesPerPixel * pixels + (alpha ? 4 * pixels : 0) +
+           BitmapBytes(image.width, image.height);
+}
+
 struct TImageDeleter {
     void operator()(avifImage* image) const { avifImageDestroy(image); }
 };
 
 }  // namespace
 
-bool TAvifFormat::CanLoad(TBytes data) const { return HasFileTypeBrand(data, {"avif", "avis"}); }
+bool TAvifFormat::CanLoad(TBytes data) const
+{
+    return HasFileTypeBrand(data, {"avif", "avis"});
+}
 
 bool TAvifFormat::ReadImageProperties(TBytes data, TImageProperties& props) const
 {
@@ -109,10 +156,17 @@ void TAvifFormat::Decode(const TImageSource& source, TBitmap& out) const
     const TDecoder decoder = Parse(source.Data, result);
     if (result != AVIF_RESULT_OK)
         Raise(Name(), result, decoder.get());
-    // Before the codec allocates the picture's planes.
-    CheckPictureSize(Name(), decoder->image->width, decoder->image->height);
+    // Before the codec allocates the picture's planes; and the codec is held
+    // to the pixels declared, so a frame larger than its extents is refused.
+    CheckDecodeBytes(Name(), decoder->image->width, decoder->image->height,
+                     DecodeBytes(*decoder->image, decoder->alphaPresent));
+    decoder->imageSizeLimit = decoder->image->width * decoder->image->height;
     if ((result = avifDecoderNextImage(decoder.get())) != AVIF_RESULT_OK)
         Raise(Name(), result, decoder.get());
+    // A coded picture of another depth or layout than declared: checked
+    // again before our own buffers.
+    CheckDecodeBytes(Name(), decoder->image->width, decoder->image->height,
+                     DecodeBytes(*decoder->image, decoder->image->alphaPlane != nullptr));
     // The clean aperture first, then the rotation and mirror: a view of the
     // decoded planes, nothing copied.
     const avifCropRect shown = ShownRect(*decoder->image);

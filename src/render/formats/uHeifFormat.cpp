@@ -2,6 +2,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,10 +28,13 @@ using THeif = std::unique_ptr<T, THeifDeleter>;
     const std::string what = error.message ? error.message : "libheif error";
     switch (error.code) {
     // Also what libheif says when a size passes its limits.
-    case heif_error_Memory_allocation_error: throw EImageDamaged(format, 0, what);
+    case heif_error_Memory_allocation_error:
+        throw EImageDamaged(format, 0, what);
     case heif_error_Unsupported_feature:
-    case heif_error_Unsupported_filetype: throw EImageUnsupported(format, what);
-    default: throw EImageDamaged(format, 0, what);
+    case heif_error_Unsupported_filetype:
+        throw EImageUnsupported(format, what);
+    default:
+        throw EImageDamaged(format, 0, what);
     }
 }
 
@@ -64,6 +68,22 @@ struct TPrimary {
     }
     bool Ok() const { return Error.code == heif_error_Ok && Handle; }
 };
+
+// What one decode holds at once: the decoded planes (taken as 4:4:4, since
+// the handle does not tell the chroma layout; 16-bit samples above 8 bits,
+// or when the depth is not told) twice over, for the codec's picture and
+// libheif's copy, then for the steps of its colour conversion; the
+// interleaved 8-bit rows it hands back; and the bitmap. With libheif 1.15 and
+// libde265 a 4:2:0 picture took 7.5 bytes a pixel (9 with alpha); this
+// counts 12 (15).
+std::uint64_t DecodeBytes(const heif_image_handle* handle, int width, int height, bool alpha)
+{
+    const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(handle),
+                              heif_image_handle_get_chroma_bits_per_pixel(handle));
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const std::uint64_t planes = (bits > 0 && bits <= 8 ? 1 : 2) * pixels * (alpha ? 4 : 3);
+    return 2 * planes + (alpha ? 4 : 3) * pixels + BitmapBytes(width, height);
+}
 
 }  // namespace
 
@@ -102,15 +122,16 @@ void THeifFormat::Decode(const TImageSource& source, TBitmap& out) const
     heif_image_handle* handle = primary.Handle.get();
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     // Before libheif decodes anything.
     CheckPictureSize(Name(), width, height);
+    CheckDecodeBytes(Name(), width, height, DecodeBytes(handle, width, height, alpha));
 
-    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     const THeif<heif_decoding_options> options(heif_decoding_options_alloc());
     heif_image* decoded = nullptr;
-    const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                                               options.get());
+    const heif_error error =
+        heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     const THeif<heif_image> image(decoded);
     if (error.code != heif_error_Ok)
         Raise(Name(), error);
@@ -121,7 +142,10 @@ void THeifFormat::Decode(const TImageSource& source, TBitmap& out) const
         heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8 || stride <= 0)
         throw EImageDamaged(Name(), 0, "the decoded picture differs from its header");
     PrepareBitmap(out, Name(), width, height);
-    PutInterleavedRows(out, pixels, static_cast<std::size_t>(stride), {alpha ? 4 : 3, true});
+    // A premultiplied colour goes over white as it stands; dividing it by
+    // alpha first would only lose precision.
+    PutInterleavedRows(out, pixels, static_cast<std::size_t>(stride),
+                       {alpha ? 4 : 3, true, alpha && heif_image_handle_is_premultiplied_alpha(handle) != 0});
 }
 
 }  // namespace qr

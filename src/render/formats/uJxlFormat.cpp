@@ -43,6 +43,19 @@ std::pair<std::uint32_t, std::uint32_t> ShownSize(const JxlBasicInfo& info)
     return {info.xsize, info.ysize};
 }
 
+// What one decode holds at once: a modular picture (lossless ones) is held
+// whole by libjxl 0.7 as 32-bit samples of every channel, colour and extra,
+// with its own state besides (a lossless R,G,B picture measured 13.5 bytes a
+// pixel besides the bitmap: counted 5 a channel); a VarDCT one holds less, about 2 bytes a
+// pixel, but libjxl does not tell which it is before decoding. Then the
+// R,G,B,A rows of a picture with alpha, and the bitmap.
+std::uint64_t DecodeBytes(const JxlBasicInfo& info)
+{
+    const std::uint64_t pixels = std::uint64_t{info.xsize} * info.ysize;
+    const std::uint64_t channels = std::uint64_t{info.num_color_channels} + info.num_extra_channels;
+    return pixels * (5 * channels + (info.alpha_bits ? 4 : 0)) + BitmapBytes(info.xsize, info.ysize);
+}
+
 }  // namespace
 
 bool TJxlFormat::CanLoad(TBytes data) const
@@ -58,14 +71,14 @@ bool TJxlFormat::ReadImageProperties(TBytes data, TImageProperties& props) const
     TJxlSession session(data, JXL_DEC_BASIC_INFO);
     JxlBasicInfo info;
     if (JxlDecoderProcessInput(session.Decoder.get()) != JXL_DEC_BASIC_INFO ||
-        JxlDecoderGetBasicInfo(session.Decoder.get(), &info) != JXL_DEC_SUCCESS || info.xsize == 0 ||
-        info.ysize == 0 || info.xsize > 0x7FFFFFFF || info.ysize > 0x7FFFFFFF)
+        JxlDecoderGetBasicInfo(session.Decoder.get(), &info) != JXL_DEC_SUCCESS || info.xsize == 0 || info.ysize == 0 ||
+        info.xsize > 0x7FFFFFFF || info.ysize > 0x7FFFFFFF)
         return false;
     const auto [width, height] = ShownSize(info);
     props.Width = static_cast<int>(width);
     props.Height = static_cast<int>(height);
-    props.BitsPerPixel = static_cast<int>(info.bits_per_sample * info.num_color_channels +
-                                          (info.alpha_bits ? info.bits_per_sample : 0));
+    props.BitsPerPixel =
+        static_cast<int>(info.bits_per_sample * info.num_color_channels + (info.alpha_bits ? info.bits_per_sample : 0));
     return true;
 }
 
@@ -96,6 +109,7 @@ void TJxlFormat::Decode(const TImageSource& source, TBitmap& out) const
                 throw EImageDamaged(Name(), 0, "no readable basic information");
             const auto [width, height] = ShownSize(info);
             // Before libjxl allocates anything for the picture.
+            CheckDecodeBytes(Name(), width, height, DecodeBytes(info));
             PrepareBitmap(out, Name(), width, height);
             if (info.alpha_bits) {
                 format = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};

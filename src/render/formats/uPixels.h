@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "render/uImageErrors.h"
 #include "render/uBitmap.h"
+#include "render/uImageErrors.h"
 
 namespace qr {
 
@@ -15,10 +15,28 @@ inline void CheckPictureSize(std::string_view format, std::int64_t width, std::i
                              std::uint64_t headerOffset = 0)
 {
     if (width <= 0 || height <= 0)
-        throw EImageDamaged(format, headerOffset, "picture size " + std::to_string(width) + " x " +
-                                                      std::to_string(height) + " is not positive");
+        throw EImageDamaged(format, headerOffset,
+                            "picture size " + std::to_string(width) + " x " + std::to_string(height) +
+                                " is not positive");
     if (!TBitmap::SizeAllowed(width, height))
         throw EImageTooLarge(format, width, height);
+}
+
+// The bytes of a bitmap of this size (its rows padded).
+inline std::uint64_t BitmapBytes(std::int64_t width, std::int64_t height)
+{
+    return ((static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3}) * static_cast<std::uint64_t>(height);
+}
+
+// Checks the size as above, then what decoding it holds at once (the
+// libraries' buffers and ours, bytes) against MaxDecodeBytes: refused before
+// anything is allocated for the picture.
+inline void CheckDecodeBytes(std::string_view format, std::int64_t width, std::int64_t height, std::uint64_t bytes,
+                             std::uint64_t headerOffset = 0)
+{
+    CheckPictureSize(format, width, height, headerOffset);
+    if (bytes > MaxDecodeBytes)
+        throw EImageTooLarge(format, width, height, bytes);
 }
 
 // Checks the size as above, then sizes out without touching its memory: the
@@ -47,6 +65,19 @@ inline std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a)
 inline void PutRGBA(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
     PutRGB(p, OverWhite(r, a), OverWhite(g, a), OverWhite(b, a));
+}
+
+// A colour already multiplied by its coverage a, over white: c + 255 - a
+// (clamped, for a colour larger than its coverage allows).
+inline std::uint8_t PremultipliedOverWhite(std::uint8_t c, std::uint8_t a)
+{
+    const unsigned v = c + 255u - a;
+    return static_cast<std::uint8_t>(v > 255u ? 255u : v);
+}
+
+inline void PutPremultipliedRGBA(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    PutRGB(p, PremultipliedOverWhite(r, a), PremultipliedOverWhite(g, a), PremultipliedOverWhite(b, a));
 }
 
 // Scales a sample of maxval (1..65535) to 0..255, rounding.

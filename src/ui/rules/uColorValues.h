@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/uDesktopBackground.h"
+
 namespace qr {
 
 using TColor = std::int32_t;
@@ -56,7 +58,9 @@ TRgbValue ResolveColor(TColor color, SystemColorLookup&& systemColor)
 // What the pickers' "Default" entry gives: the option's own default colour.
 inline constexpr TColor DefaultGridColor = 0xF2D19F;
 inline constexpr TColor DefaultActiveColor = 0xE67E;
-// The desktop background of a fresh account (58 110 165).
-inline constexpr TColor DefaultDesktopColor = 0xA56E3A;
+// The desktop background of a fresh account (58 110 165), which the desktop
+// shows while no colour is stored.
+inline constexpr TColor DefaultDesktopColor =
+    RgbColor({FreshDesktopBackground[0], FreshDesktopBackground[1], FreshDesktopBackground[2]});
 
 }  // namespace qr

@@ -11,7 +11,9 @@
 #include "platform/linux/desktop/uPcmanfmBackend.h"
 #include "platform/linux/desktop/uPcmanfmQtBackend.h"
 #include "platform/linux/desktop/uPlasmaBackend.h"
+#include "platform/linux/desktop/uScreenSizedWallpaper.h"
 #include "platform/linux/desktop/uSwayBackend.h"
+#include "platform/linux/desktop/uWallpaperBitmap.h"
 #include "platform/linux/desktop/uWallpaperTwin.h"
 #include "platform/linux/desktop/uXfceBackend.h"
 #include "uRecordingRunner.h"
@@ -178,24 +180,107 @@ TEST_F(GSettings, AValueTheSettingsServiceDidNotKeepIsRaised)
 
 TEST_F(CommandBackend, PlasmaSendsOneScriptForEveryDesktop)
 {
-    TPlasmaBackend(Runner).Apply(Centred());
+    TPlasmaBackend(Runner, [] { return TScreenSize{2, 2}; }).Apply(Centred());
     ASSERT_EQ(Runner.Runs().size(), 1u);
     const std::string prefix = "dbus-send --session --print-reply --reply-timeout=15000 --dest=org.kde.plasmashell "
                                "/PlasmaShell org.kde.PlasmaShell.evaluateScript string:";
     ASSERT_EQ(Runner.Runs()[0].rfind(prefix, 0), 0u);
     const std::string script = Runner.Runs()[0].substr(prefix.size());
-    EXPECT_EQ(script, TPlasmaBackend::Script(Centred(), Twin));
-    EXPECT_NE(script.find("var fillMode = 6;"), std::string::npos);
+    EXPECT_EQ(script, TPlasmaBackend::Script(Centred(), Twin, TPlasmaBackend::FillScaled))
+        << "a picture of the screen's size is handed as it is";
+    EXPECT_NE(script.find("var fillMode = 2;"), std::string::npos);
     EXPECT_NE(script.find("var colour = \"#0080a0\";"), std::string::npos);
     EXPECT_NE(script.find("var uri = " + ScriptString(FileUri(Picture))), std::string::npos);
     EXPECT_NE(script.find("var twinUri = " + ScriptString(FileUri(Twin))), std::string::npos);
     EXPECT_NE(script.find("d.wallpaperPlugin = \"org.kde.image\""), std::string::npos);
     EXPECT_EQ(Inode(Twin), Inode(Picture)) << "the twin the script may hand over exists";
 
-    EXPECT_NE(TPlasmaBackend::Script(Tiled(), Twin).find("var fillMode = 3;"), std::string::npos);
-    const std::string colourOnly = TPlasmaBackend::Script(Empty(), "");
+    const std::string colourOnly = TPlasmaBackend::Script(Empty(), "", TPlasmaBackend::FillScaled);
     EXPECT_NE(colourOnly.find("d.wallpaperPlugin = \"org.kde.color\""), std::string::npos);
     EXPECT_EQ(colourOnly.find("org.kde.image"), std::string::npos);
+}
+
+// Plasma's shell as far as placing goes: where a desktop puts the handed
+// bitmap, in device pixels, on a screen of that size scaled by scale. Pad and
+// Tile place it at its own size in logical pixels; the fitting modes fit it
+// to the screen.
+struct TPlasmaPlacement {
+    std::string File;    // the bitmap handed over
+    int DrawnWidth = 0;  // in device pixels, for the bitmap's width
+    int DrawnHeight = 0;
+};
+TPlasmaPlacement PlacedByPlasma(const std::string& script, const std::string& picture, TScreenSize screen, int scale)
+{
+    TPlasmaPlacement placed;
+    for (const std::string& file : {picture, ScreenSizedWallpaperPath(picture)})
+        if (script.find("var uri = " + ScriptString(FileUri(file))) != std::string::npos)
+            placed.File = file;
+    const std::size_t at = script.find("var fillMode = ");
+    if (placed.File.empty() || at == std::string::npos)
+        return placed;
+    const int fillMode = std::atoi(script.c_str() + at + 15);
+    const TWallpaperBitmap bitmap(placed.File);
+    const bool fitted = fillMode == 0 || fillMode == 1 || fillMode == 2;
+    placed.DrawnWidth = fitted ? screen.Width : bitmap.Width() * scale;
+    placed.DrawnHeight = fitted ? screen.Height : bitmap.Height() * scale;
+    return placed;
+}
+
+// On a screen scaled by 2 (Plasma 6, Plasma's Wayland session,
+// PLASMA_USE_QT_SCALING) each bitmap pixel must still be one device pixel,
+// whatever the style made of the picture.
+TEST_F(CommandBackend, PlasmaShowsEveryPictureAtOneBitmapPixelPerDevicePixelOnAScaledScreen)
+{
+    const TScreenSize screen{160, 120};
+    const struct {
+        const char* Style;
+        int Width, Height;
+        bool Tiled;
+    } cases[] = {
+        {"stretched to the screen", 160, 120, false},
+        {"centred", 16, 12, false},
+        {"larger than the screen, centred", 200, 150, false},
+        {"tiled", 7, 5, true},
+    };
+    for (const auto& c : cases) {
+        Runner.Log.clear();
+        const std::string picture = Folder.Write("Quindle.bmp", PatternBitmap(c.Width, c.Height));
+        TPlasmaBackend(Runner, [&] { return screen; }).Apply({picture, c.Tiled, Teal});
+        ASSERT_EQ(Runner.Runs().size(), 1u) << c.Style;
+        const TPlasmaPlacement placed = PlacedByPlasma(Runner.Runs()[0], picture, screen, 2);
+        ASSERT_FALSE(placed.File.empty()) << c.Style;
+        const TWallpaperBitmap shown(placed.File);
+        EXPECT_EQ(placed.DrawnWidth, shown.Width()) << c.Style;
+        EXPECT_EQ(placed.DrawnHeight, shown.Height()) << c.Style;
+        ASSERT_EQ(shown.Width(), screen.Width) << c.Style;
+        ASSERT_EQ(shown.Height(), screen.Height) << c.Style;
+        // What the screen shows, pixel for pixel: the picture where the style puts it, the colour around.
+        const auto pixel = [&](int x, int y) {
+            const std::uint8_t* p = shown.Row(y) + 3 * x;
+            return TRgb{p[2], p[1], p[0]};
+        };
+        const int left = (screen.Width - c.Width) / 2, top = (screen.Height - c.Height) / 2;
+        for (int y = 0; y < screen.Height; y += 7)
+            for (int x = 0; x < screen.Width; x += 5) {
+                TRgb expected = Teal;
+                if (c.Tiled)
+                    expected = PatternPixel(x % c.Width, y % c.Height);
+                else if (x >= left && x < left + c.Width && y >= top && y < top + c.Height)
+                    expected = PatternPixel(x - left, y - top);
+                ASSERT_EQ(pixel(x, y), expected) << c.Style << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(CommandBackend, PlasmaWithoutTheScreensSizePlacesThePictureAtItsOwnSize)
+{
+    TPlasmaBackend plasma(Runner, []() -> TScreenSize { throw EOSError("no display", ENOENT); });
+    plasma.Apply(Tiled());
+    plasma.Apply(Centred());
+    ASSERT_EQ(Runner.Runs().size(), 2u);
+    EXPECT_NE(Runner.Runs()[0].find("var fillMode = 3;"), std::string::npos);
+    EXPECT_NE(Runner.Runs()[1].find("var fillMode = 6;"), std::string::npos);
+    EXPECT_NE(Runner.Runs()[1].find(ScriptString(FileUri(Picture))), std::string::npos);
 }
 
 TEST_F(CommandBackend, PlasmaScriptErrorIsRaised)
@@ -204,7 +289,7 @@ TEST_F(CommandBackend, PlasmaScriptErrorIsRaised)
         return TCommandResult{1, "", "Error org.freedesktop.DBus.Error.Failed: Widgets are locked\n"};
     };
     try {
-        TPlasmaBackend(Runner).Apply(Centred());
+        TPlasmaBackend(Runner, [] { return TScreenSize{2, 2}; }).Apply(Centred());
         FAIL() << "no error raised";
     } catch (const ECommandError& e) {
         EXPECT_STREQ(e.what(), "dbus-send failed (exit status 1): Error org.freedesktop.DBus.Error.Failed: "
@@ -306,6 +391,8 @@ class PcmanfmQt : public CommandBackend {
 protected:
     TPcmanfmQtSettings Saved{4321, "/usr/share/lxqt/wallpapers/a.png", "stretch", "saved 1"};
     int Saves = 1;
+    // Saves only later (SaveSettings), after its command has returned.
+    bool SavesLate = false;
     std::string StateFile = Folder / "pcmanfm-qt.state";
 
     void SetUp() override
@@ -321,7 +408,7 @@ protected:
                 if (arg.rfind("--wallpaper-mode=", 0) == 0)
                     changed = changed || (value == "color" ? "none" : value) != Saved.Mode;
             }
-            if (changed)
+            if (changed && !SavesLate)
                 SaveSettings();
             return Output("");
         };
@@ -368,9 +455,10 @@ TEST_F(PcmanfmQt, TheSavedModeItCannotReturnToIsRaised)
     EXPECT_THROW(Make().Apply(Centred()), ECommandError);
     Make().Apply(Empty());  // another mode again can be set
 
-    // Its own preferences saved (the saved mode shows again), or a new
-    // pcmanfm-qt: nothing is known to be stuck.
+    // Its own preferences saved with another picture (the saved mode shows
+    // again), or a new pcmanfm-qt: nothing is known to be stuck.
     Make().Apply(Tiled());
+    Saved.Wallpaper = "/usr/share/lxqt/wallpapers/b.png";
     SaveSettings();
     Make().Apply(Centred());
     Make().Apply(Tiled());
@@ -382,6 +470,30 @@ TEST_F(PcmanfmQt, TheSavedModeItCannotReturnToIsRaised)
     SaveSettings();
     Make().Apply(Centred());
     EXPECT_THROW(Make().Apply(Empty()), ECommandError);
+}
+
+// A fresh profile saves the mode "none"; pcmanfm-qt saves the handed name
+// only after its command has returned. Its desktop, moved to "center", cannot
+// be cleared from the command line: that is raised, never passed over.
+TEST_F(PcmanfmQt, ClearingADesktopThatCannotReturnToNoneIsRaisedThoughItSavesLate)
+{
+    Saved = {4321, "", "none", "fresh"};
+    SavesLate = true;
+    Make().Apply(Centred());
+    SaveSettings();  // its own save of the name it was handed
+    try {
+        Make().Apply(Empty());
+        FAIL() << "no error raised";
+    } catch (const ECommandError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("pcmanfm-qt keeps the wallpaper mode \"center\": from the command line "
+                                              "it cannot return to \"color\"",
+                                              0),
+                  0u)
+            << e.what();
+    }
+    Make().Apply(Tiled());
+    SaveSettings();
+    EXPECT_THROW(Make().Apply(Empty()), ECommandError) << "still known after the next change";
 }
 
 TEST(PcmanfmQtSettings, ReadFromTheProfileThatDesktopUses)
@@ -501,7 +613,7 @@ TEST_F(CommandBackend, AHelperThatTimesOutIsRaisedByEveryBackend)
         throw ECommandError(argv[0] + " did not finish within 10 s and was stopped");
     };
     TGSettingsBackend gnome(Runner, GnomeBackgroundSchema());
-    TPlasmaBackend plasma(Runner);
+    TPlasmaBackend plasma(Runner, [] { return TScreenSize{4, 4}; });
     TXfceBackend xfce(Runner);
     TPcmanfmBackend lxde(Runner, "pcmanfm");
     TPcmanfmQtBackend lxqt(Runner, [] { return TPcmanfmQtSettings{}; }, Folder / "state");

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "platform/linux/desktop/uDesktopDisplay.h"
 #include "platform/linux/desktop/uDesktopSession.h"
 #include "uEnvironmentValue.h"
 #include "uTempFolder.h"
@@ -120,7 +121,8 @@ TEST(DesktopSession, ProbeReadsTheEnvironment)
 // A shell under a desktop's process name, with the arguments given, until killed.
 class TNamedProcess {
 public:
-    TNamedProcess(const std::string& program, std::vector<std::string> args)
+    // display: the DISPLAY it runs with; null keeps the test's own.
+    TNamedProcess(const std::string& program, std::vector<std::string> args, const char* display = nullptr)
     {
         std::filesystem::create_symlink("/bin/sh", program);
         // "; :" keeps the shell itself running rather than replaced by sleep.
@@ -135,7 +137,17 @@ public:
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setpgroup(&attributes, 0);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        if (::posix_spawn(&FPid, program.c_str(), nullptr, &attributes, cargs.data(), environ) != 0)
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry)
+            if (!display || std::string_view(*entry).rfind("DISPLAY=", 0) != 0)
+                environment.emplace_back(*entry);
+        if (display)
+            environment.push_back(std::string("DISPLAY=") + display);
+        std::vector<char*> cenv;
+        for (std::string& entry : environment)
+            cenv.push_back(entry.data());
+        cenv.push_back(nullptr);
+        if (::posix_spawn(&FPid, program.c_str(), nullptr, &attributes, cargs.data(), cenv.data()) != 0)
             FPid = 0;
         posix_spawnattr_destroy(&attributes);
     }
@@ -154,8 +166,22 @@ private:
     pid_t FPid = 0;
 };
 
+// Looks until the scan settles on the process (see below), or 2 s pass.
+std::optional<TDesktopProcess> FindSettled(const std::string& name, int pid)
+{
+    std::optional<TDesktopProcess> found;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        found = FindDesktopProcess(name);
+        if (found && found->Pid == pid)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return found;
+}
+
 TEST(DesktopSession, FindsTheDesktopProcessOnlyWhenItDrawsTheDesktop)
 {
+    TEnvironmentValue display("DISPLAY", ":93");
     TTempFolder folder;
     {
         TNamedProcess fileManager(folder / "pcmanfm-qt", {"--profile=lxqt"});
@@ -168,18 +194,80 @@ TEST(DesktopSession, FindsTheDesktopProcessOnlyWhenItDrawsTheDesktop)
     // The shell briefly shares its name and arguments with the child it forks
     // for sleep, and a busy machine may show the process late: look until the
     // scan settles on it.
-    std::optional<TDesktopProcess> found;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        found = FindDesktopProcess("pcmanfm-qt");
-        if (found && found->Pid == desktop.Pid())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const std::optional<TDesktopProcess> found = FindSettled("pcmanfm-qt", desktop.Pid());
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Pid, desktop.Pid());
     EXPECT_EQ(found->Args, (std::vector<std::string>{folder / "pcmanfm-qt", "-c", "sleep 60; :", "--desktop",
                                                      "--profile=lxqt"}));
     EXPECT_EQ(ProbeDesktopSession().Processes.count("pcmanfm-qt"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopDisplay, OneDisplayHoweverItIsSpelled)
+{
+    const struct {
+        const char* A;
+        const char* B;
+        bool Same;
+    } cases[] = {
+        {":5", ":5.0", true},
+        {":5", "unix:5", true},
+        {"unix:5.0", ":5", true},
+        {":5", ":50", false},
+        {":5", ":5.1", false},
+        {":5", "otherhost:5", false},
+        {"localhost:10.0", "localhost:10", true},
+        {":5", "", false},
+        {"", "", false},
+        {":5", "five", false},
+        {":x", ":x", false},
+    };
+    for (const auto& c : cases) {
+        const TDisplayPlace a = DisplayPlaceOf({std::string("DISPLAY=") + c.A}, {});
+        const TDisplayPlace b = DisplayPlaceOf({std::string("DISPLAY=") + c.B}, {});
+        EXPECT_EQ(SameDisplay(a, b), c.Same) << c.A << " and " << c.B;
+    }
+}
+
+TEST(DesktopDisplay, TheDisplayArgumentAndTheWaylandSocketPlaceAProcess)
+{
+    const TDisplayPlace ours = DisplayPlaceOf({"DISPLAY=:5"}, {});
+    EXPECT_TRUE(SameDisplay(DisplayPlaceOf({"DISPLAY=:6"}, {"pcmanfm", "--desktop", "--display", ":5"}), ours));
+    EXPECT_TRUE(SameDisplay(DisplayPlaceOf({"DISPLAY=:6"}, {"pcmanfm", "--display=:5.0", "--desktop"}), ours));
+    EXPECT_FALSE(SameDisplay(DisplayPlaceOf({"DISPLAY=:5"}, {"pcmanfm", "--display=:6", "--desktop"}), ours));
+
+    const TDisplayPlace wayland = DisplayPlaceOf({"WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=/run/user/7"}, {});
+    EXPECT_TRUE(SameDisplay(DisplayPlaceOf({"WAYLAND_DISPLAY=/run/user/7/wayland-1"}, {}), wayland));
+    EXPECT_FALSE(
+        SameDisplay(DisplayPlaceOf({"WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=/run/user/8"}, {}), wayland));
+    EXPECT_FALSE(SameDisplay(DisplayPlaceOf({"WAYLAND_DISPLAY=wayland-1"}, {}), wayland))
+        << "no runtime folder: unknown";
+}
+
+// A second login or a VNC session of the same user runs its own desktop: it
+// is not the desktop of this display, even with the lower process id.
+TEST(DesktopSession, ADesktopOnAnotherDisplayIsNotOurs)
+{
+    TEnvironmentValue display("DISPLAY", ":70");
+    TTempFolder folder;
+    for (const char* name : {"other", "named", "ours"})
+        std::filesystem::create_directory(folder / name);
+    TNamedProcess other(folder / "other/pcmanfm", {"--desktop"}, ":71");
+    TNamedProcess named(folder / "named/pcmanfm", {"--desktop", "--display=:71"}, ":70");
+    TNamedProcess ours(folder / "ours/pcmanfm", {"--desktop"}, "unix:70.0");
+    ASSERT_GT(other.Pid(), 0);
+    ASSERT_GT(named.Pid(), 0);
+    ASSERT_GT(ours.Pid(), 0);
+    const std::optional<TDesktopProcess> found = FindSettled("pcmanfm", ours.Pid());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Pid, ours.Pid());
+
+    TEnvironmentValue elsewhere("DISPLAY", ":72");
+    EXPECT_EQ(FindDesktopProcess("pcmanfm"), std::nullopt);
+    EXPECT_EQ(ProbeDesktopSession().Processes.count("pcmanfm"), 0u);
 }
 
 }  // namespace

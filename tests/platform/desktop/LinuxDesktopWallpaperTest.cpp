@@ -6,6 +6,7 @@
 #include "platform/linux/desktop/uLinuxDesktopWallpaper.h"
 #include "platform/linux/desktop/uXcbConnection.h"
 #include "platform/linux/uLinuxPlatform.h"
+#include "platform/uFailureNotes.h"
 #include "uEnvironmentValue.h"
 #include "uTempFolder.h"
 #include "uTestBitmaps.h"
@@ -66,20 +67,20 @@ TEST_F(LinuxDesktopWallpaper, HandsThePlacementAndColourOfTheSettingsToTheSessio
     EXPECT_EQ(Made, std::vector<TDesktopBackendKind>{TDesktopBackendKind::X11Root}) << "one backend, kept";
 }
 
-TEST_F(LinuxDesktopWallpaper, SettingsAbsentOrMalformedMeanCentredOnBlack)
+// Where no colour is stored the desktop shows a fresh account's, the colour
+// the Options dialog shows for it (StoredDesktopBackground is the one reading).
+TEST_F(LinuxDesktopWallpaper, SettingsAbsentOrMalformedMeanCentredOnTheFreshAccountsColour)
 {
+    constexpr TRgb Fresh{58, 110, 165};
     const struct {
         const char* Tile;
         const char* Colour;
         bool Tiled;
         TRgb Expected;
     } cases[] = {
-        {nullptr, nullptr, false, {}},
-        {"2", "1 2", false, {}},
-        {" 1 ", "1 2 3 4", true, {}},
-        {"", "0 0 256", false, {}},
-        {"yes", "red", false, {}},
-        {"0", "  255\t0 7 ", false, {255, 0, 7}},
+        {nullptr, nullptr, false, Fresh}, {"2", "1 2", false, Fresh},   {" 1 ", "1 2 3 4", true, Fresh},
+        {"", "0 0 256", false, Fresh},    {"yes", "red", false, Fresh}, {"0", "  255\t0 7 ", false, {255, 0, 7}},
+        {"0", "0 0 0", false, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         Store.DeleteKey("Control Panel");
@@ -93,8 +94,11 @@ TEST_F(LinuxDesktopWallpaper, SettingsAbsentOrMalformedMeanCentredOnBlack)
     }
     Store.WriteValue("Control Panel\\Desktop", "TileWallpaper", TRegValue::FromDWord(1));
     EXPECT_TRUE(TLinuxDesktopWallpaper::ReadRequest(Store, Picture).Tiled) << "a number 1 also means tiled";
+    Store.WriteValue("Control Panel\\Colors", "Background", TRegValue::FromDWord(0));
+    EXPECT_EQ(TLinuxDesktopWallpaper::ReadRequest(Store, Picture).Colour, Fresh) << "a number is no colour text";
     Store.Broken = true;
     EXPECT_FALSE(TLinuxDesktopWallpaper::ReadRequest(Store, Picture).Tiled) << "a broken store: the defaults";
+    EXPECT_EQ(TLinuxDesktopWallpaper::ReadRequest(Store, Picture).Colour, Fresh);
 }
 
 TEST_F(LinuxDesktopWallpaper, ASessionNoBackendServesIsRaisedNamingIt)
@@ -119,6 +123,31 @@ TEST_F(LinuxDesktopWallpaper, AFileTheDesktopCouldNotReadIsRaised)
     EXPECT_THROW(Service.SetDeskWallpaper(Folder / "missing.bmp", 0), EOSError);
     EXPECT_THROW(Service.SetDeskWallpaper(Folder.Path().string(), 0), EOSError) << "a folder";
     EXPECT_TRUE(Requests.empty());
+}
+
+// What the desktop refuses is told where the user looks (the Control
+// Panel's status bar, standard error), and still raised to the caller.
+TEST_F(LinuxDesktopWallpaper, ARefusalIsToldAndRaised)
+{
+    std::vector<std::string> told;
+    SetFailureSink([&](const std::string& text) { told.push_back(text); });
+    TLinuxDesktopWallpaper refusing{Store, [this] { return Session; },
+                                    [](TDesktopBackendKind) {
+                                        class TRefusing final : public IDesktopBackend {
+                                            void Apply(const TWallpaperRequest&) override
+                                            {
+                                                throw ECommandError("pcmanfm-qt keeps the wallpaper mode \"center\"");
+                                            }
+                                        };
+                                        return std::make_unique<TRefusing>();
+                                    }};
+    EXPECT_THROW(refusing.SetDeskWallpaper("", 0), ECommandError);
+    EXPECT_THROW(refusing.SetDeskWallpaper(Picture, 0), ECommandError);
+    SetFailureSink({});
+    EXPECT_EQ(told,
+              (std::vector<std::string>{
+                  "the wallpaper cannot be removed from the desktop: pcmanfm-qt keeps the wallpaper mode \"center\"",
+                  "the wallpaper cannot be shown on the desktop: pcmanfm-qt keeps the wallpaper mode \"center\""}));
 }
 
 TEST(LinuxPlatform, InstallsTheDesktopServicesWithoutNeedingADisplay)

@@ -34,8 +34,8 @@ TEST(LibraryFormatsBadInput, TruncatedFilesFailCleanly)
     for (const char* key : {"gif", "webp", "avif", "heif", "jxl"}) {
         const TImageFormat& format = FormatOf(key);
         for (const auto& entry : std::filesystem::directory_iterator(FixtureDir(key))) {
-            if (!IsPicture(entry.path()))
-                continue;
+            if (!entry.is_regular_file() || !IsPicture(entry.path()))
+                continue;  // huge/: declared sizes, in LibraryFormatsMemoryTest
             const TFile whole = ReadFixture(entry.path());
             TImageProperties props;
             ASSERT_TRUE(format.ReadImageProperties(whole, props)) << entry.path();

@@ -15,9 +15,15 @@
 namespace qr::test {
 namespace {
 
-const TImageFormat& FormatOf(const std::string& key) { return *TFormatRegistry::Instance().FindByKey(key)->Format; }
+const TImageFormat& FormatOf(const std::string& key)
+{
+    return *TFormatRegistry::Instance().FindByKey(key)->Format;
+}
 
-std::uint32_t White(int, int) { return 0xFFFFFF; }
+std::uint32_t White(int, int)
+{
+    return 0xFFFFFF;
+}
 
 struct TLibraryCase {
     const char* File;  // key/name
@@ -26,8 +32,14 @@ struct TLibraryCase {
     int BitsPerPixel;
 };
 
-std::string KeyOf(const std::string& file) { return file.substr(0, file.find('/')); }
-std::string NameOf(const std::string& file) { return file.substr(file.find('/') + 1); }
+std::string KeyOf(const std::string& file)
+{
+    return file.substr(0, file.find('/'));
+}
+std::string NameOf(const std::string& file)
+{
+    return file.substr(file.find('/') + 1);
+}
 
 class LibraryFormat : public ::testing::TestWithParam<TLibraryCase> {};
 
@@ -59,28 +71,34 @@ TEST_P(LibraryFormat, DecodesTheKnownPictureAndReadsItsHeader)
     ExpectPixels(DecodeBytes(format, data), c.Picture, c.Tolerance);
 }
 
-std::uint32_t Quad(int x, int y) { return QuadPixel(x, y); }
-std::uint32_t QuadAlpha(int x, int y) { return Expected(TPicture::QuadAlpha, x, y); }
+std::uint32_t Quad(int x, int y)
+{
+    return QuadPixel(x, y);
+}
+std::uint32_t QuadAlpha(int x, int y)
+{
+    return Expected(TPicture::QuadAlpha, x, y);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, LibraryFormat,
-    ::testing::Values(
-        TLibraryCase{"gif/quad.gif", Quad, 0, 3}, TLibraryCase{"gif/interlaced.gif", Quad, 0, 3},
-        // The transparent colour (green, top right) comes out white.
-        TLibraryCase{"gif/transparent.gif", [](int x, int y) { return x >= 5 && y < 3 ? 0xFFFFFF : QuadPixel(x, y); },
-                     0, 3},
-        TLibraryCase{"gif/animated.gif", Quad, 0, 3},
-        // A 6 x 4 frame at (2, 1): the rest of the screen is white.
-        TLibraryCase{"gif/framed.gif",
-                     [](int x, int y) {
-                         return x >= 2 && x < 8 && y >= 1 && y < 5 ? QuadPixel(x - 2, y - 1) : White(x, y);
-                     },
-                     0, 2},
-        TLibraryCase{"webp/lossless.webp", Quad, 0, 24},
-        TLibraryCase{"webp/alpha.webp", QuadAlpha, 1, 32}, TLibraryCase{"webp/animated.webp", Quad, 0, 24},
-        TLibraryCase{"avif/lossless.avif", Quad, 0, 24}, TLibraryCase{"avif/alpha.avif", QuadAlpha, 1, 32},
-        TLibraryCase{"jxl/lossless.jxl", Quad, 0, 24}, TLibraryCase{"jxl/alpha.jxl", QuadAlpha, 1, 32},
-        TLibraryCase{"jxl/container.jxl", Quad, 0, 24}),
+    ::testing::Values(TLibraryCase{"gif/quad.gif", Quad, 0, 3}, TLibraryCase{"gif/interlaced.gif", Quad, 0, 3},
+                      // The transparent colour (green, top right) comes out white.
+                      TLibraryCase{"gif/transparent.gif",
+                                   [](int x, int y) { return x >= 5 && y < 3 ? 0xFFFFFF : QuadPixel(x, y); }, 0, 3},
+                      TLibraryCase{"gif/animated.gif", Quad, 0, 3},
+                      // A 6 x 4 frame at (2, 1): the rest of the screen is white.
+                      TLibraryCase{"gif/framed.gif",
+                                   [](int x, int y) {
+                                       return x >= 2 && x < 8 && y >= 1 && y < 5 ? QuadPixel(x - 2, y - 1)
+                                                                                 : White(x, y);
+                                   },
+                                   0, 2},
+                      TLibraryCase{"webp/lossless.webp", Quad, 0, 24},
+                      TLibraryCase{"webp/alpha.webp", QuadAlpha, 1, 32},
+                      TLibraryCase{"webp/animated.webp", Quad, 0, 24}, TLibraryCase{"avif/lossless.avif", Quad, 0, 24},
+                      TLibraryCase{"avif/alpha.avif", QuadAlpha, 1, 32}, TLibraryCase{"jxl/lossless.jxl", Quad, 0, 24},
+                      TLibraryCase{"jxl/alpha.jxl", QuadAlpha, 1, 32}, TLibraryCase{"jxl/container.jxl", Quad, 0, 24}),
     [](const auto& param) {
         std::string name = param.param.File;
         for (char& ch : name)
@@ -118,6 +136,18 @@ TEST(LibraryFormats, HeifAlphaIsPutOverWhite)
     const TBitmap bitmap = DecodeBytes(FormatOf("heif"), data);
     ASSERT_EQ(bitmap.Width(), PatternWidth);
     ExpectPixels(bitmap, {{1, 1, 0xFF0000}, {8, 1, 0xFFFFFF}, {1, 4, 0x0000FF}}, 48);
+}
+
+// A premultiplied colour goes over white without being darkened again: the
+// right half, cyan (60, 210, 210) at alpha 128, gives (157, 232, 232).
+TEST(LibraryFormats, HeifPremultipliedAlphaIsPutOverWhiteAsStored)
+{
+    const TFile data = ReadFixture("heif", "premultiplied.heic");
+    const TBitmap bitmap = DecodeBytes(FormatOf("heif"), data);
+    ASSERT_EQ(bitmap.Width(), PatternWidth);
+    ASSERT_EQ(bitmap.Height(), PatternHeight);
+    ExpectPixels(
+        bitmap, [](int x, int) { return x < 5 ? Rgb(60, 210, 210) : Rgb(157, 232, 232); }, 1);
 }
 
 TEST(LibraryFormats, EachContentTestClaimsItsOwnFilesOnly)
@@ -177,8 +207,8 @@ TEST(LibraryFormats, LoadByContentWhateverTheNameAndNameTheFileInErrors)
         ExpectPixels(bitmap, Quad, 0);
 
         // Cut to half: the format's own error, naming the file.
-        const std::string cut = folder.Write(std::string("cut.") + KeyOf(file),
-                                             std::string(data.begin(), data.begin() + data.size() / 2));
+        const std::string cut =
+            folder.Write(std::string("cut.") + KeyOf(file), std::string(data.begin(), data.begin() + data.size() / 2));
         try {
             loader.LoadFromFile(bitmap, cut);
             ADD_FAILURE() << "a cut file loaded";

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/linux/desktop/uDesktopDisplay.h"
 #include "platform/linux/desktop/uProcessRunner.h"
 
 namespace qr {
@@ -99,25 +100,14 @@ std::string ReadSmallFile(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& commandLine)
-{
-    std::vector<std::string> args;
-    std::size_t start = 0;
-    while (start < commandLine.size()) {
-        const std::size_t end = commandLine.find('\0', start);
-        args.push_back(commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return args;
-}
-
-// The user's desktop processes, by process id.
+// The user's desktop processes that show on this process's display, by
+// process id. A desktop of another display (a second login, a VNC session)
+// is not ours to change, and one whose display cannot be read is not taken.
 std::vector<std::pair<std::string, TDesktopProcess>> DesktopProcessesOfUser()
 {
     std::vector<std::pair<std::string, TDesktopProcess>> found;
     const auto& wanted = DesktopProcesses();
+    const TDisplayPlace own = OwnDisplayPlace();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string pid = entry.path().filename().string();
@@ -131,10 +121,12 @@ std::vector<std::pair<std::string, TDesktopProcess>> DesktopProcessesOfUser()
             name.pop_back();
         if (std::find(wanted.begin(), wanted.end(), name) == wanted.end())
             continue;
-        TDesktopProcess process{std::stoi(pid), SplitCommandLine(ReadSmallFile(entry.path() / "cmdline"))};
+        TDesktopProcess process{std::stoi(pid), ReadProcStrings(entry.path() / "cmdline")};
         // pcmanfm and pcmanfm-qt are file managers too; only --desktop draws the desktop.
         if (name.rfind("pcmanfm", 0) == 0 &&
             std::find(process.Args.begin(), process.Args.end(), "--desktop") == process.Args.end())
+            continue;
+        if (!SameDisplay(DisplayPlaceOf(ReadProcStrings(entry.path() / "environ"), process.Args), own))
             continue;
         found.emplace_back(std::move(name), std::move(process));
     }

@@ -18,8 +18,9 @@ struct TDesktopSession {
     bool SwaySocket = false;                   // SWAYSOCK is set
     // Helper programs found on PATH, among those the backends use.
     std::set<std::string> Programs;
-    // Processes of this user that draw a desktop (xfdesktop, plasmashell;
-    // pcmanfm-qt and pcmanfm only when started with --desktop).
+    // Processes of this user that draw the desktop of this display
+    // (xfdesktop, plasmashell; pcmanfm-qt and pcmanfm only when started with
+    // --desktop), by the display their environment or --display names.
     std::set<std::string> Processes;
 };
 
@@ -61,7 +62,8 @@ struct TDesktopProcess {
 };
 
 // The user's process of that name among DesktopProcesses() (pcmanfm-qt and
-// pcmanfm only when started with --desktop), the lowest id when several run.
+// pcmanfm only when started with --desktop) that shows on this process's
+// display, the lowest id when several run.
 std::optional<TDesktopProcess> FindDesktopProcess(const std::string& name);
 
 }  // namespace qr

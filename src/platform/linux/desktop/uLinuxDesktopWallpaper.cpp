@@ -15,6 +15,8 @@
 #include "platform/linux/desktop/uSwayBackend.h"
 #include "platform/linux/desktop/uX11RootBackground.h"
 #include "platform/linux/desktop/uXfceBackend.h"
+#include "platform/uDesktopBackground.h"
+#include "platform/uFailureNotes.h"
 #include "platform/uText.h"
 
 namespace qr {
@@ -33,15 +35,6 @@ std::optional<std::string> ReadText(IRegistryStore& store, std::string_view key,
         // A store that cannot be read leaves the defaults, as a missing value does.
     }
     return std::nullopt;
-}
-
-// "R G B", each 0 to 255, separated by blanks.
-std::optional<TRgb> ParseColour(const std::string& text)
-{
-    const auto rgb = ParseRgbText(text);
-    if (!rgb)
-        return std::nullopt;
-    return TRgb{(*rgb)[0], (*rgb)[1], (*rgb)[2]};
 }
 
 std::string Trimmed(const std::string& text)
@@ -71,28 +64,38 @@ TWallpaperRequest TLinuxDesktopWallpaper::ReadRequest(IRegistryStore& store, con
     TWallpaperRequest request;
     request.Path = path;
     request.Tiled = Trimmed(ReadText(store, "Control Panel\\Desktop", "TileWallpaper").value_or("")) == "1";
-    if (const auto text = ReadText(store, "Control Panel\\Colors", "Background"))
-        request.Colour = ParseColour(*text).value_or(TRgb{});
+    const TDesktopRgb colour = StoredDesktopBackground(store);
+    request.Colour = TRgb{colour[0], colour[1], colour[2]};
     return request;
 }
 
 void TLinuxDesktopWallpaper::SetDeskWallpaper(const std::string& path, unsigned updateFlags)
 {
     (void)updateFlags;  // the Windows call's profile and broadcast flags: every backend stores and shows at once
-    const TDesktopSession session = FProbe();
-    const TDesktopBackendKind kind = ChooseDesktopBackend(session);
-    if (kind == TDesktopBackendKind::None)
-        throw EDesktopError("no way to set the wallpaper on this desktop: " + DescribeDesktopSession(session));
-    if (!path.empty())
-        RequireReadableFile(path);
-    std::unique_ptr<IDesktopBackend>& backend = FBackends[kind];
-    if (!backend)
-        backend = FMakeBackend(kind);
-    backend->Apply(ReadRequest(FStore, path));
+    try {
+        const TDesktopSession session = FProbe();
+        const TDesktopBackendKind kind = ChooseDesktopBackend(session);
+        if (kind == TDesktopBackendKind::None)
+            throw EDesktopError("no way to set the wallpaper on this desktop: " + DescribeDesktopSession(session));
+        if (!path.empty())
+            RequireReadableFile(path);
+        std::unique_ptr<IDesktopBackend>& backend = FBackends[kind];
+        if (!backend)
+            backend = FMakeBackend(kind);
+        backend->Apply(ReadRequest(FStore, path));
+    } catch (const EQuindleError& e) {
+        // Where the user looks (the status bar, standard error): nothing else
+        // shows that the desktop did not do what was asked.
+        ReportFailure(std::string(path.empty() ? "the wallpaper cannot be removed from the desktop: "
+                                               : "the wallpaper cannot be shown on the desktop: ") +
+                      e.what());
+        throw;
+    }
 }
 
 std::unique_ptr<IDesktopBackend> MakeDesktopBackend(TDesktopBackendKind kind, ICommandRunner& runner,
-                                                    const std::string& runtimeFolder)
+                                                    const std::string& runtimeFolder,
+                                                    std::function<TScreenSize()> screenSize)
 {
     using K = TDesktopBackendKind;
     auto sway = [&](bool ipc) {
@@ -105,7 +108,8 @@ std::unique_ptr<IDesktopBackend> MakeDesktopBackend(TDesktopBackendKind kind, IC
     case K::Gnome: return std::make_unique<TGSettingsBackend>(runner, GnomeBackgroundSchema());
     case K::Cinnamon: return std::make_unique<TGSettingsBackend>(runner, CinnamonBackgroundSchema());
     case K::Mate: return std::make_unique<TGSettingsBackend>(runner, MateBackgroundSchema());
-    case K::Plasma: return std::make_unique<TPlasmaBackend>(runner);
+    case K::Plasma:
+        return std::make_unique<TPlasmaBackend>(runner, std::move(screenSize));
     case K::Xfce: return std::make_unique<TXfceBackend>(runner);
     case K::LxqtDesktop:
         return std::make_unique<TPcmanfmQtBackend>(runner, ProbePcmanfmQtSettings,

@@ -34,12 +34,14 @@ public:
     }
     // Raises EDesktopError, naming the session, when no backend serves it,
     // EOSError when a path is given but is no readable file, and whatever the
-    // backend raises when the desktop refuses.
+    // backend raises when the desktop refuses; each is also told through
+    // ReportFailure.
     void SetDeskWallpaper(const std::string& path, unsigned updateFlags) override;
 
     // The request the store describes for path: "Control Panel\Desktop"
     // TileWallpaper "1" tiled, else centred; "Control Panel\Colors"
-    // Background "R G B" the colour, black when absent or not such a text.
+    // Background "R G B" the colour (StoredDesktopBackground: a fresh
+    // account's 58 110 165 when absent or not such a text).
     static TWallpaperRequest ReadRequest(IRegistryStore& store, const std::string& path);
 
 private:
@@ -50,8 +52,10 @@ private:
 };
 
 // The backends of this platform: helpers run through runner; our own swaybg's
-// process id and what is known of pcmanfm-qt's desktop are kept in runtimeFolder.
+// process id and what is known of pcmanfm-qt's desktop are kept in
+// runtimeFolder; screenSize gives the primary screen's size in device pixels.
 std::unique_ptr<IDesktopBackend> MakeDesktopBackend(TDesktopBackendKind kind, ICommandRunner& runner,
-                                                    const std::string& runtimeFolder);
+                                                    const std::string& runtimeFolder,
+                                                    std::function<TScreenSize()> screenSize);
 
 }  // namespace qr

@@ -107,7 +107,8 @@ TPcmanfmQtBackend::TState TPcmanfmQtBackend::ReadState() const
     TState state;
     std::ifstream in(FStateFile);
     std::string pid;
-    if (!std::getline(in, pid) || !std::getline(in, state.Stamp) || !std::getline(in, state.MovedMode))
+    if (!std::getline(in, pid) || !std::getline(in, state.Stamp) || !std::getline(in, state.SavedMode) ||
+        !std::getline(in, state.Handed) || !std::getline(in, state.MovedMode))
         return {};
     state.Pid = std::atoi(pid.c_str());
     return state;
@@ -117,27 +118,37 @@ void TPcmanfmQtBackend::WriteState(const TState& state) const
 {
     // Without the file a later run takes the saved mode to show: a wrong
     // placement then goes unreported once, nothing worse.
-    std::ofstream(FStateFile, std::ios::trunc) << state.Pid << '\n' << state.Stamp << '\n' << state.MovedMode << '\n';
+    std::ofstream(FStateFile, std::ios::trunc) << state.Pid << '\n'
+                                               << state.Stamp << '\n'
+                                               << state.SavedMode << '\n'
+                                               << state.Handed << '\n'
+                                               << state.MovedMode << '\n';
 }
 
 void TPcmanfmQtBackend::Apply(const TWallpaperRequest& request)
 {
     const TPcmanfmQtSettings saved = FProbe();
     TState state = ReadState();
-    if (state.Pid != saved.Pid || state.Stamp != saved.Stamp)
-        state.MovedMode.clear();  // started anew, or its own preferences were saved: the saved mode shows
+    const bool ownSave = !state.Handed.empty() && saved.Wallpaper == state.Handed;
+    if (state.Pid != saved.Pid || state.SavedMode != saved.Mode || (state.Stamp != saved.Stamp && !ownSave))
+        state = {};  // started anew, or its own preferences were saved: the saved mode shows
     const std::string mode = request.Path.empty() ? "none" : request.Tiled ? "tile" : "center";
     TArgv argv{"pcmanfm-qt"};
-    if (!request.Path.empty())
-        argv.push_back("--set-wallpaper=" + WallpaperNameToHand(request.Path, saved.Wallpaper == request.Path));
+    if (!request.Path.empty()) {
+        state.Handed = WallpaperNameToHand(request.Path, saved.Wallpaper == request.Path);
+        argv.push_back("--set-wallpaper=" + state.Handed);
+    }
     argv.push_back("--wallpaper-mode=" + (request.Path.empty() ? std::string("color") : mode));
     RunChecked(FRunner, argv, 10s);
 
     if (mode != saved.Mode)
         state.MovedMode = mode;
-    const TPcmanfmQtSettings after = FProbe();  // the change saved pcmanfm-qt's settings anew
+    // The change may have saved pcmanfm-qt's settings already, or does so a
+    // moment later: either stamp is its own save of the handed name.
+    const TPcmanfmQtSettings after = FProbe();
     state.Pid = after.Pid;
     state.Stamp = after.Stamp;
+    state.SavedMode = after.Mode;
     WriteState(state);
     if (!state.MovedMode.empty() && state.MovedMode != mode) {
         // In the words of its command line, where the mode "none" is "color".

@@ -47,10 +47,15 @@ public:
 private:
     // The mode a change moved the desktop to, away from its saved one; empty:
     // the saved mode shows (or, with nothing known, is taken to). Valid while
-    // the same process (Pid) has saved nothing since (Stamp).
+    // the same process (Pid) keeps the same saved mode and has saved nothing
+    // since (Stamp) but the name it was handed (Handed): it saves that on its
+    // own, after the command has returned. Its preferences saved with another
+    // name or mode put the saved mode back on the desktop.
     struct TState {
         int Pid = 0;
         std::string Stamp;
+        std::string SavedMode;
+        std::string Handed;
         std::string MovedMode;
     };
     TState ReadState() const;

@@ -1,18 +1,15 @@
 #include "platform/linux/desktop/uPlasmaBackend.h"
 
 #include "platform/linux/desktop/uDesktopText.h"
+#include "platform/linux/desktop/uScreenSizedWallpaper.h"
 #include "platform/linux/desktop/uWallpaperTwin.h"
+#include "platform/uQuindleError.h"
 
 namespace qr {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The image wallpaper's FillMode takes the values of Qt Quick's
-// Image.fillMode: 3 Tile, 6 Pad (the picture at its own size, centred).
-constexpr int FillTiled = 3;
-constexpr int FillCentred = 6;
 
 // The shell keeps a loaded picture by its URL: setting the URL it shows again
 // loads nothing. The script therefore hands over the twin name when a desktop
@@ -58,7 +55,7 @@ for (var i = 0; i < desktopsToSet.length; ++i) {
 
 }  // namespace
 
-std::string TPlasmaBackend::Script(const TWallpaperRequest& request, const std::string& twin)
+std::string TPlasmaBackend::Script(const TWallpaperRequest& request, const std::string& twin, int fillMode)
 {
     std::string script = "var colour = " + ScriptString(HexColour(request.Colour)) + ";\n";
     if (request.Path.empty())
@@ -66,19 +63,31 @@ std::string TPlasmaBackend::Script(const TWallpaperRequest& request, const std::
     script += "var path = " + ScriptString(request.Path) + ";\n";
     script += "var uri = " + ScriptString(FileUri(request.Path)) + ";\n";
     script += "var twinUri = " + ScriptString(FileUri(twin)) + ";\n";
-    script += "var fillMode = " + std::to_string(request.Tiled ? FillTiled : FillCentred) + ";\n";
+    script += "var fillMode = " + std::to_string(fillMode) + ";\n";
     return script + ImageScript;
 }
 
 void TPlasmaBackend::Apply(const TWallpaperRequest& request)
 {
-    if (!request.Path.empty())
-        RefreshWallpaperTwin(request.Path);
+    TWallpaperRequest handed = request;
+    int fillMode = FillScaled;
+    if (!request.Path.empty()) {
+        TScreenSize screen;
+        try {
+            screen = FScreenSize();
+        } catch (const EQuindleError&) {
+            // Without the screen's size: placed at its own size, right on an unscaled screen.
+            fillMode = request.Tiled ? FillTiled : FillCentred;
+        }
+        if (screen.Width > 0 && screen.Height > 0)
+            handed.Path = ScreenSizedWallpaper(request, screen);
+        RefreshWallpaperTwin(handed.Path);
+    }
     // dbus-send takes the text after "string:" as it stands: no quoting layer.
     RunChecked(FRunner,
                {"dbus-send", "--session", "--print-reply", "--reply-timeout=15000", "--dest=org.kde.plasmashell",
                 "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript",
-                "string:" + Script(request, WallpaperTwinPath(request.Path))},
+                "string:" + Script(handed, WallpaperTwinPath(handed.Path), fillMode)},
                20s);
 }
 
