@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test bench install uninstall deb package-check package-test clean
 
 all: build
 
@@ -37,11 +37,31 @@ bench: build
 	@if [ -x $(BUILD)/bench/bench_collection ]; then $(BUILD)/bench/bench_collection; fi
 	@if [ -x $(BUILD)/bench/bench_controlpanel ]; then $(BUILD)/bench/bench_controlpanel; fi
 
-# Installs the programs, their folder, the icon and the desktop entry under PREFIX
-# (DESTDIR is honoured for packaging).
+# Installs under PREFIX as the package does: the programs in bin/, the shipped
+# parts in share/quindle-reri/, the icon, the desktop entry, the manual pages
+# and the AppStream metadata (DESTDIR is honoured).
 PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last `make install` put; files the program wrote stay.
+uninstall:
+	@cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
+
+# The Debian package, built the Debian way (debhelper with CMake) in a copy of
+# the tree: $(BUILD)/quindle-reri_VERSION_ARCH.deb.
+deb: deps
+	@scripts/build-deb $(BUILD)
+
+# lintian, appstreamcli and desktop-file-validate on the package.
+package-check: deb
+	@scripts/check-package $(BUILD)
+
+# The package on a fresh Debian 12 (debootstrap): installed with apt, used by
+# two users at once under Xvfb, removed. Needs root and Debian's mirror; takes
+# minutes.
+package-test: deb
+	@tests/package/run $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)

@@ -43,19 +43,14 @@ add_custom_command(OUTPUT ${icon_outputs}
   COMMENT "Drawing the program's icon" VERBATIM)
 add_custom_target(qr_icons ALL DEPENDS ${icon_outputs})
 
-# make install (PREFIX=...): the program folder under lib/, the commands in
-# bin/ as links into it, the icon and the desktop entry where desktops look.
+# make install (PREFIX=...) and the package: the programs in bin/, the shipped
+# parts in the data folder share/quindle-reri/ (where the programs find them),
+# the icon and the desktop entry where desktops look; the rest in Install.cmake.
 include(GNUInstallDirs)
-set(QR_INSTALL_FOLDER ${CMAKE_INSTALL_LIBDIR}/quindle-reri)
-install(TARGETS quindle quindle-reg quindle-render RUNTIME DESTINATION ${QR_INSTALL_FOLDER})
+set(QR_INSTALL_FOLDER ${CMAKE_INSTALL_DATADIR}/quindle-reri)
+include(${PROJECT_SOURCE_DIR}/cmake/Install.cmake)
+install(TARGETS quindle quindle-reg quindle-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${QR_BIN_DIR}/collection ${QR_BIN_DIR}/sounds ${QR_BIN_DIR}/help
         DESTINATION ${QR_INSTALL_FOLDER} OPTIONAL)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/quindle-reri.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(CODE "
-  foreach(tool quindle quindle-reg quindle-render)
-    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${tool}\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(CREATE_LINK \"../${QR_INSTALL_FOLDER}/\${tool}\" \"\${link}\" SYMBOLIC)
-  endforeach()
-")

@@ -53,9 +53,12 @@ void Step(TCollectionStartup& result, F&& step)
 
 std::string PackageFileName(TOptions& options)
 {
-    std::string fileName = options.CurrentCollectionFile();
-    if (fileName.empty())
-        fileName = Platform().System().ProgramFolder() + std::string(DefaultPackageName);
+    IProgramFolders& folders = Platform().Folders();
+    const std::string fileName = options.CurrentCollectionFile();
+    const std::string workingFolder = folders.WorkingFolder();
+    if (fileName.empty() || (workingFolder != folders.ProgramFolder() &&
+                             fileName == folders.ProgramFolder() + std::string(DefaultPackageName)))
+        return workingFolder + std::string(DefaultPackageName);
     return fileName;
 }
 
@@ -70,9 +73,9 @@ std::string SampleListText(const std::string& programFolder)
     return text;
 }
 
-void WriteSampleList(const std::string& programFolder)
+void WriteSampleList(const std::string& workingFolder, const std::string& programFolder)
 {
-    const std::string fileName = programFolder + std::string(LegacyListName);
+    const std::string fileName = workingFolder + std::string(LegacyListName);
     // A list already there is an older version's list, not yet imported:
     // the samples are added to it, each once, rather than replacing it.
     std::string text;
@@ -96,11 +99,10 @@ void WriteSampleList(const std::string& programFolder)
     WriteFileAtomically(fileName, text);
 }
 
-TLegacyImport ImportLegacyList(TCollectionList& list, const std::string& programFolder,
-                               const std::string& packageFile)
+TLegacyImport ImportLegacyList(TCollectionList& list, const std::string& workingFolder, const std::string& packageFile)
 {
     TLegacyImport result;
-    const std::string legacy = programFolder + std::string(LegacyListName);
+    const std::string legacy = workingFolder + std::string(LegacyListName);
     if (FileSizeOf(legacy) == -1)
         return result;
     TFormatOneReader reader;
@@ -140,19 +142,20 @@ TLegacyImport ImportLegacyList(TCollectionList& list, const std::string& program
 TCollectionStartup StartCollections(TCollectionList& list, TOptions& options)
 {
     TCollectionStartup result;
-    const std::string programFolder = Platform().System().ProgramFolder();
+    const std::string programFolder = Platform().Folders().ProgramFolder();
+    const std::string workingFolder = Platform().Folders().WorkingFolder();
     Step(result, [&] { result.PackageFile = PackageFileName(options); });
     Step(result, [&] {
         RemoveLeftoverTemporaries(result.PackageFile);
-        RemoveLeftoverTemporaries(programFolder + std::string(LegacyListName));
+        RemoveLeftoverTemporaries(workingFolder + std::string(LegacyListName));
     });
     Step(result, [&] {
         if (options.FirstVer2Run()) {
-            WriteSampleList(programFolder);
+            WriteSampleList(workingFolder, programFolder);
             result.SampleListWritten = true;
         }
     });
-    Step(result, [&] { result.Import = ImportLegacyList(list, programFolder, result.PackageFile); });
+    Step(result, [&] { result.Import = ImportLegacyList(list, workingFolder, result.PackageFile); });
     Step(result, [&] {
         try {
             list.LoadFromFile(result.PackageFile);

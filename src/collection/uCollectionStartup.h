@@ -20,16 +20,20 @@ extern const std::array<std::string_view, 17> SamplePictures;
 inline constexpr std::string_view LegacyListName = "wallp.sl";
 inline constexpr std::string_view DefaultPackageName = "collect.qdl";
 
-// The package file: CurrentCollectionFile, or the program folder and
-// "collect.qdl" when that is empty.
+// The package file: CurrentCollectionFile, or the working folder and
+// "collect.qdl" when that is empty. While the working files live apart from
+// the program folder, a CurrentCollectionFile naming the program folder's
+// "collect.qdl" (the default a start in the other layout stored) names the
+// working folder's: the package was carried over with the other working files
+// (see uFolderLayout.h), and the two layouts are never mixed.
 std::string PackageFileName(TOptions& options);
 
 // The text of "wallp.sl" naming the samples: program folder + sample, CR LF.
 std::string SampleListText(const std::string& programFolder);
-// Writes that list as "wallp.sl" in the program folder. A "wallp.sl" already
+// Writes that list as "wallp.sl" in the working folder. A "wallp.sl" already
 // there is an older version's list waiting to be imported: it is kept, and
 // the samples it does not name yet are added after its lines.
-void WriteSampleList(const std::string& programFolder);
+void WriteSampleList(const std::string& workingFolder, const std::string& programFolder);
 
 struct TLegacyImport {
     bool Found = false;                 // "wallp.sl" was there and was imported (then deleted)
@@ -37,7 +41,7 @@ struct TLegacyImport {
     std::vector<std::string> Unusable;  // listed files whose facts could not be read
 };
 
-// Imports "wallp.sl" of the program folder into the package file and deletes
+// Imports "wallp.sl" of the working folder into the package file and deletes
 // it. The listed files that exist, in order, become entries of the package's
 // collection "Default" (made at the end when there is none); files that
 // collection already holds are not added again, so a repeated first start
@@ -46,8 +50,7 @@ struct TLegacyImport {
 // missing one then becomes an empty file). Raises when the list or the
 // package cannot be read or written; "wallp.sl" then stays for the next start.
 // Leaves list holding the package as written.
-TLegacyImport ImportLegacyList(TCollectionList& list, const std::string& programFolder,
-                               const std::string& packageFile);
+TLegacyImport ImportLegacyList(TCollectionList& list, const std::string& workingFolder, const std::string& packageFile);
 
 struct TCollectionStartup {
     std::string PackageFile;          // the file chosen, which edits write back to

@@ -9,6 +9,7 @@
 #include "platform/uInstanceChannel.h"
 #include "platform/uInstanceLock.h"
 #include "platform/uKeyboard.h"
+#include "platform/uProgramFolders.h"
 #include "platform/uRegistryStore.h"
 #include "platform/uShellInfo.h"
 #include "platform/uSoundPlayer.h"
@@ -21,6 +22,7 @@ class TPlatform {
 public:
     std::unique_ptr<IRegistryStore> RegistryService;
     std::unique_ptr<ISystemInfo> SystemService;
+    std::unique_ptr<IProgramFolders> FoldersService;
     std::unique_ptr<IInstanceLock> InstanceLockService;
     std::unique_ptr<IInstanceChannel> ChannelService;
     std::unique_ptr<IScreen> ScreenService;
@@ -34,6 +36,7 @@ public:
     // Each raises EQuindleError when the service was not installed.
     IRegistryStore& Registry() const { return Require(RegistryService); }
     ISystemInfo& System() const { return Require(SystemService); }
+    IProgramFolders& Folders() const { return Require(FoldersService); }
     IInstanceLock& InstanceLock() const { return Require(InstanceLockService); }
     IInstanceChannel& Channel() const { return Require(ChannelService); }
     IScreen& Screen() const { return Require(ScreenService); }

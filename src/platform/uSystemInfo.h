@@ -10,8 +10,6 @@ public:
     virtual ~ISystemInfo() = default;
     // Full path of the running executable, symbolic links resolved.
     virtual std::string ExecutablePath() = 0;
-    // The executable's folder with its trailing separator.
-    virtual std::string ProgramFolder() = 0;
     // Milliseconds since an arbitrary start, wrapping at 32 bits.
     virtual std::uint32_t TickCount() = 0;
     // The local date and time: days since 1899-12-30 00:00, the fraction

@@ -20,7 +20,10 @@ bool ScreenSaverRunning()
     }
 }
 
-std::string ProgramFolderFile(std::string_view name) { return Platform().System().ProgramFolder() + std::string(name); }
+std::string WorkingFile(std::string_view name)
+{
+    return Platform().Folders().WorkingFolder() + std::string(name);
+}
 
 }  // namespace
 
@@ -31,7 +34,7 @@ void PlayChangeSound()
     if (!options.EnableSound() || Trim(options.SoundFile()).empty() || saverRunning)
         return;
     TSoundCollectionManager sounds;
-    sounds.LoadFromFile(ProgramFolderFile(TSoundCollectionManager::SoundListName));
+    sounds.LoadFromFile(WorkingFile(TSoundCollectionManager::SoundListName));
     Platform().Sound().PlayAsync(sounds.NextSound());
 }
 
@@ -41,7 +44,7 @@ std::vector<std::string> DefaultSoundList()
                                             "sound4.wav",  "sound5.wav", "sound6.wav"};
     std::vector<std::string> list;
     for (const char* name : Names)
-        list.push_back(ProgramFolderFile(std::string("sounds/") + name));
+        list.push_back(Platform().Folders().ProgramFolder() + "sounds/" + name);
     return list;
 }
 
@@ -50,8 +53,8 @@ void WriteDefaultSoundLists()
     if (!TOptions().FirstVer2Run())
         return;
     const std::vector<std::string> list = DefaultSoundList();
-    WriteTextLines(ProgramFolderFile(TSoundCollectionManager::EffectSoundListName), list);
-    WriteTextLines(ProgramFolderFile(TSoundCollectionManager::SoundListName), list);
+    WriteTextLines(WorkingFile(TSoundCollectionManager::EffectSoundListName), list);
+    WriteTextLines(WorkingFile(TSoundCollectionManager::SoundListName), list);
 }
 
 }  // namespace qr

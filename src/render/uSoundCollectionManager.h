@@ -1,6 +1,6 @@
 #pragma once
 // The sound list: full paths of sound files, played one after another at the
-// wallpaper changes, kept in a text file of the program folder. The position
+// wallpaper changes, kept in a text file of the working folder. The position
 // in the list is the ActiveSound option, so it survives restarts.
 #include <cstdint>
 #include <span>

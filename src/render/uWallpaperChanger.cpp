@@ -114,7 +114,7 @@ TRenderResult TWallpaperChanger::RenderWallpaper(const std::string& fileName, in
         } catch (const EFileCreateError&) {
             // One alternate file serves every change while the normal one is
             // blocked: an alternate written before is used again.
-            const std::vector<std::string> written = AlternateFiles(Platform().System().ProgramFolder());
+            const std::vector<std::string> written = AlternateFiles(Platform().Folders().WorkingFolder());
             result.Path = written.empty() ? GetAlternateWallpaperFileName() : written.front();
             SaveBitmapToFile(bitmap, result.Path);
         }
@@ -127,7 +127,7 @@ TRenderResult TWallpaperChanger::RenderWallpaper(const std::string& fileName, in
 
 void TWallpaperChanger::RemoveOtherAlternates(const std::string& kept)
 {
-    for (const std::string& file : AlternateFiles(Platform().System().ProgramFolder()))
+    for (const std::string& file : AlternateFiles(Platform().Folders().WorkingFolder()))
         if (file != kept)
             ::unlink(file.c_str());
 }
@@ -164,12 +164,14 @@ void TWallpaperChanger::ClearDesktop()
 
 bool TWallpaperChanger::IsDesktopClear() { return ReadDesktopWallpaper().empty(); }
 
-std::string TWallpaperChanger::GetWallpaperFileName() { return Platform().System().ProgramFolder() + "Quindle.bmp"; }
+std::string TWallpaperChanger::GetWallpaperFileName()
+{
+    return Platform().Folders().WorkingFolder() + "Quindle.bmp";
+}
 
 std::string TWallpaperChanger::GetAlternateWallpaperFileName()
 {
-    return Platform().System().ProgramFolder() + "Quindle" + std::to_string(Platform().System().Random(1000)) +
-           ".bmp";
+    return Platform().Folders().WorkingFolder() + "Quindle" + std::to_string(Platform().System().Random(1000)) + ".bmp";
 }
 
 bool TWallpaperChanger::IsUsableWallpaperFile(const std::string& path)

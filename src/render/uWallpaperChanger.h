@@ -1,6 +1,6 @@
 #pragma once
 // Puts one picture on the desktop: loads it, fits it for the wallpaper style,
-// writes it as the wallpaper bitmap in the program folder, sets the desktop's
+// writes it as the wallpaper bitmap in the working folder, sets the desktop's
 // placement values and hands the file to the desktop.
 #include <string>
 

@@ -6,7 +6,12 @@ namespace qr {
 
 std::string TOptions::ProgramFile(const char* name)
 {
-    return Platform().System().ProgramFolder() + name;
+    return Platform().Folders().ProgramFolder() + name;
+}
+
+std::string TOptions::WorkingFile(const char* name)
+{
+    return Platform().Folders().WorkingFolder() + name;
 }
 
 bool TOptions::RunAtStartup()

@@ -24,7 +24,7 @@ public:
     QR_OPTION(Bool, bool, ChangeOnTimer, true)
     QR_OPTION(Bool, bool, ChangeWallpaperOnStartup, false)
     QR_OPTION(Integer, std::int32_t, ClickAction, 0)
-    QR_OPTION(String, std::string, CurrentCollectionFile, ProgramFile("collect.qdl"))
+    QR_OPTION(String, std::string, CurrentCollectionFile, WorkingFile("collect.qdl"))
     QR_OPTION(Bool, bool, EnableSound, true)
     QR_OPTION(Bool, bool, FirstVer2Run, true)
     QR_OPTION(String, std::string, HotKeyHideTrayIcon, "Ctrl+Alt+H")
@@ -52,8 +52,10 @@ public:
     void SetRunAtStartup(bool enabled);
 
 private:
-    // A file of the program folder; computed at each read.
+    // A shipped file of the program folder, and a working file; computed at
+    // each read.
     static std::string ProgramFile(const char* name);
+    static std::string WorkingFile(const char* name);
 };
 
 }  // namespace qr

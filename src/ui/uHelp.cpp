@@ -12,7 +12,7 @@ namespace {
 
 std::string HelpFile(std::string_view page)
 {
-    return Platform().System().ProgramFolder() + std::string(HelpFolder) + std::string(page);
+    return Platform().Folders().ProgramFolder() + std::string(HelpFolder) + std::string(page);
 }
 
 }  // namespace

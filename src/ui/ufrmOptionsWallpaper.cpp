@@ -45,7 +45,7 @@ private:
 
 std::string SoundListFile()
 {
-    return Platform().System().ProgramFolder() + std::string(TSoundCollectionManager::SoundListName);
+    return Platform().Folders().WorkingFolder() + std::string(TSoundCollectionManager::SoundListName);
 }
 
 }  // namespace

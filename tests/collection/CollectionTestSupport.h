@@ -59,7 +59,7 @@ inline std::string Describe(const TCollectionList& list)
 
 class CollectionFixture : public ::testing::Test {
 protected:
-    CollectionFixture() { Platform.System.Folder = Folder.Path().string() + "/"; }
+    CollectionFixture() { Platform.Folders.Use(Folder.Path().string() + "/"); }
 
     TTempFolder Folder;
     TFakePlatform Platform;

@@ -1,6 +1,7 @@
 // The legacy list, the sample list and the collection's start-up steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "collection/CollectionTestSupport.h"
@@ -20,7 +21,7 @@ const std::string Jpeg = MakeJpeg(32, 24, Flat);
 
 class StartupTest : public CollectionFixture {
 protected:
-    std::string ProgramFolder() const { return Platform.System.Folder; }
+    std::string ProgramFolder() const { return Platform.Folders.Program; }
     std::string Package() const { return ProgramFolder() + "collect.qdl"; }
     std::string Legacy() const { return ProgramFolder() + "wallp.sl"; }
     // The sample's full path; the picture is written when present is true.
@@ -68,8 +69,8 @@ TEST_F(StartupTest, TheSampleListIsAddedToAListAlreadyThere)
 {
     const std::string mine = Folder.Write("mine.jpg", Jpeg);
     Folder.Write("wallp.sl", mine + "|old\r\n" + Sample(3, false));
-    WriteSampleList(ProgramFolder());
-    WriteSampleList(ProgramFolder());
+    WriteSampleList(ProgramFolder(), ProgramFolder());
+    WriteSampleList(ProgramFolder(), ProgramFolder());
     std::string samples = SampleListText(ProgramFolder());
     const std::string car2 = Sample(3, false) + "\r\n";
     samples.erase(samples.find(car2), car2.size());
@@ -152,11 +153,62 @@ TEST_F(StartupTest, ThePackageFileIsTheOptionOrTheDefault)
     EXPECT_EQ(PackageFileName(Options), Package());
 }
 
+// The working files apart from a program folder that is not the user's own.
+class StartupApartTest : public StartupTest {
+protected:
+    StartupApartTest()
+    {
+        Platform.Folders.Program = Folder / "program/";
+        Platform.Folders.Working = Folder / "working/";
+        fs::create_directories(Platform.Folders.Working);
+    }
+    std::string Shipped(int index) { return Folder.Write("program/" + std::string(SamplePictures[index]), Jpeg); }
+    std::vector<std::string> ProgramFiles()
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(Platform.Folders.Program))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+TEST_F(StartupApartTest, TheFirstStartListsTheShippedSamplesInTheWorkingFolder)
+{
+    const std::string car = Shipped(2), flower = Shipped(6);
+    const std::vector<std::string> shipped = ProgramFiles();
+    const TCollectionStartup result = Start(true);
+    EXPECT_TRUE(result.Errors.empty());
+    EXPECT_EQ(result.PackageFile, Platform.Folders.Working + "collect.qdl");
+    EXPECT_EQ(result.Import.Added, 2);
+    EXPECT_FALSE(fs::exists(Platform.Folders.Working + "wallp.sl")) << "imported, then removed";
+    ASSERT_EQ(List.Count(), 1);
+    EXPECT_EQ(List.Items(0).Images.Items(0).FileName, car);
+    EXPECT_EQ(List.Items(0).Images.Items(1).FileName, flower);
+    EXPECT_EQ(ReadFile(result.PackageFile), List.WriteText());
+    EXPECT_EQ(ProgramFiles(), shipped) << "nothing is written beside the shipped parts";
+}
+
+TEST_F(StartupApartTest, ThePackageTheOtherLayoutStoredIsTheWorkingFoldersOne)
+{
+    const std::string working = Platform.Folders.Working + "collect.qdl";
+    Options.SetCurrentCollectionFile(Platform.Folders.Program + "collect.qdl");
+    EXPECT_EQ(PackageFileName(Options), working);
+    EXPECT_EQ(Options.CurrentCollectionFile(), Platform.Folders.Program + "collect.qdl") << "the setting is kept";
+    // A package the user chose elsewhere stays theirs.
+    Options.SetCurrentCollectionFile(Folder / "mine.qdl");
+    EXPECT_EQ(PackageFileName(Options), Folder / "mine.qdl");
+    // Where the program folder is the working folder, its package is the package.
+    Platform.Folders.Use(Platform.Folders.Program);
+    Options.SetCurrentCollectionFile(Platform.Folders.Program + "collect.qdl");
+    EXPECT_EQ(PackageFileName(Options), Platform.Folders.Program + "collect.qdl");
+}
+
 TEST_F(StartupTest, AStepThatFailsDoesNotStopTheOthers)
 {
     const std::string package = Folder.Write("data/collect.qdl", "*Kept\r\n");
     Options.SetCurrentCollectionFile(package);
-    Platform.System.Folder = Folder / "not there/";  // the sample list cannot be written
+    Platform.Folders.Use(Folder / "not there/");  // the sample list cannot be written
     const TCollectionStartup result = Start(true);
     ASSERT_EQ(result.Errors.size(), 1u);
     EXPECT_NE(result.Errors[0].find("wallp.sl"), std::string::npos);

@@ -28,7 +28,7 @@ class WallpaperRotationTest : public ::testing::Test {
 protected:
     WallpaperRotationTest()
     {
-        Fake.System.Folder = Folder.Path().string() + "/";
+        Fake.Folders.Use(Folder.Path().string() + "/");
         Images.Files.emplace();
         for (int i = 0; i < 3; ++i)
             Images.Files->push_back(Folder.Write("pic" + std::to_string(i) + ".bmp",

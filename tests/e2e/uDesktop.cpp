@@ -71,6 +71,7 @@ void TDesktop::Setup()
     const std::string rc = Root.Write("openbox-rc.xml", OpenboxConfig);
 
     ::setenv("XDG_CONFIG_HOME", (Root / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (Root / "data").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (Root / "runtime").c_str(), 1);
     ::setenv("HOME", (Root / "home").c_str(), 1);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");

@@ -24,78 +24,17 @@
 
 #include "platform/linux/uLinuxPlatform.h"
 #include "platform/linux/uSqliteRegistryStore.h"
+#include "uChildProcess.h"
 #include "uTempFolder.h"
 
 using namespace qr;
-using qr::test::TTempFolder;
+using namespace qr::test;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* Key = "Software\\Brackwell Software\\QuindleReri\\Options";
-constexpr uid_t Nobody = 65534;
-
-// The user the store's users run as in a case: this one, or nobody when
-// this one is root and the case needs permissions to hold.
-struct TChildSetup {
-    bool Unprivileged = false;
-    int OpenFileLimit = 0;  // 0: unchanged
-};
-
-void EnterChild(const TChildSetup& setup)
-{
-    if (setup.Unprivileged && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-            ::_exit(120);
-    }
-    if (setup.OpenFileLimit > 0) {
-        const rlimit limit{static_cast<rlim_t>(setup.OpenFileLimit), static_cast<rlim_t>(setup.OpenFileLimit)};
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            ::_exit(121);
-    }
-}
-
-// Makes a file or folder belong to the user a case's children run as.
-void GiveToChild(const fs::path& path, const TChildSetup& setup)
-{
-    if (setup.Unprivileged && ::geteuid() == 0) {
-        ASSERT_EQ(::chown(path.c_str(), Nobody, Nobody), 0);
-    }
-}
-
-struct TOutcome {
-    int Status = -1;
-    std::string Output;  // standard output and error together
-};
-
-// Runs body in a child set up as asked; what it prints comes back.
-TOutcome RunChild(const TChildSetup& setup, const std::function<int()>& body)
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
-        for (int fd = 3; fd < 1024; ++fd)
-            ::close(fd);
-        EnterChild(setup);
-        std::_Exit(body());
-    }
-    ::close(out[1]);
-    TOutcome outcome;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        outcome.Output.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
 // quindle-reg itself, with its store in configHome.
 TOutcome RunReg(const TChildSetup& setup, const std::string& configHome, std::vector<std::string> args)
 {
@@ -376,5 +315,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreOpening, ::testing::ValuesIn(Cases(
                                  name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return name;
                          });
+
+TEST(SettingsStoreOpening, ANewStoreFolderIsTheUsersAlone)
+{
+    TTempFolder home;
+    const fs::path config = home.Path() / "config";
+    std::ostringstream notes;
+    OpenSettingsStore((config / "QuindleReri/registry.sqlite").string(), TStoreUse::Program, notes);
+    for (const fs::path& folder : {config, config / "QuindleReri"})
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+}
 
 }  // namespace

@@ -23,7 +23,7 @@ class ChangeSound : public testing::Test {
 protected:
     ChangeSound()
     {
-        FakePlatform.System.Folder = Folder.Path().string() + "/";
+        FakePlatform.Folders.Use(Folder.Path().string() + "/");
         for (const char* name : {"a.wav", "b.wav", "c.wav"})
             Sound.push_back(Folder.Write(name, "RIFF"));
     }
@@ -65,7 +65,7 @@ TEST_F(ChangeSound, PlaysOnlyWhenSoundsAreOnAndNoScreenSaverShows)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         TFakePlatform fake;
-        fake.System.Folder = Folder.Path().string() + "/";
+        fake.Folders.Use(Folder.Path().string() + "/");
         WriteList(Sound);
         TOptions options;
         options.SetEnableSound(c.Enabled);
@@ -134,7 +134,7 @@ TEST_F(ChangeSound, AnUnreadableListIsAnErrorForTheCaller)
 
 TEST_F(ChangeSound, DefaultListsAreWrittenOnTheFirstStartOnly)
 {
-    const std::string folder = FakePlatform.System.Folder;
+    const std::string folder = FakePlatform.Folders.Program;
     std::string expected;
     for (const char* name : {"default", "sound1", "sound2", "sound3", "sound4", "sound5", "sound6"})
         expected += folder + "sounds/" + name + ".wav\r\n";
@@ -162,13 +162,29 @@ TEST_F(ChangeSound, DefaultListsNameTheShippedSoundsInOrder)
 {
     const Lines list = DefaultSoundList();
     ASSERT_EQ(list.size(), 7u);
-    EXPECT_EQ(list.front(), FakePlatform.System.Folder + "sounds/default.wav");
-    EXPECT_EQ(list.back(), FakePlatform.System.Folder + "sounds/sound6.wav");
+    EXPECT_EQ(list.front(), FakePlatform.Folders.Program + "sounds/default.wav");
+    EXPECT_EQ(list.back(), FakePlatform.Folders.Program + "sounds/sound6.wav");
+}
+
+// A program folder that is not the user's: the lists are the user's working
+// files, and they name the sounds where they are shipped.
+TEST_F(ChangeSound, TheListsAreWorkingFilesThatNameTheShippedSounds)
+{
+    FakePlatform.Folders.Program = "/usr/share/quindle-reri/";
+    WriteDefaultSoundLists();
+    const std::string list = test::ReadFile(Folder / "sounds.slt");
+    EXPECT_TRUE(list.starts_with("/usr/share/quindle-reri/sounds/default.wav\r\n")) << list;
+    EXPECT_EQ(test::ReadFile(Folder / "efsnd.slt"), list);
+    EXPECT_EQ(TOptions().SoundFile(), "/usr/share/quindle-reri/sounds/default.wav");
+
+    WriteList({Sound[1]});
+    PlayChangeSound();
+    EXPECT_EQ(FakePlatform.Sound.Played, Lines{Sound[1]});
 }
 
 TEST_F(ChangeSound, AFailedWriteOfTheDefaultListsReachesTheCaller)
 {
-    FakePlatform.System.Folder = Folder / "missing/";
+    FakePlatform.Folders.Use(Folder / "missing/");
     EXPECT_THROW(WriteDefaultSoundLists(), EOSError);
 }
 

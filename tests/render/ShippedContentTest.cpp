@@ -53,7 +53,7 @@ std::uint32_t Le(const std::string& bytes, std::size_t at, int size)
 TEST(ShippedContent, TheDefaultSoundListNamesTheShippedSounds)
 {
     TFakePlatform platform;
-    platform.System.Folder = ProgramFolder;
+    platform.Folders.Use(ProgramFolder);
     TSoundCollectionManager manager;
     std::set<std::string> contents;
     for (const std::string& file : DefaultSoundList()) {

@@ -50,7 +50,7 @@ TBmpFacts ReadBmpFacts(const std::string& path)
 
 class WallpaperChangerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Fake.System.Folder = Folder.Path().string() + "/"; }
+    void SetUp() override { Fake.Folders.Use(Folder.Path().string() + "/"); }
 
     std::string Picture(int width, int height)
     {
@@ -247,11 +247,19 @@ TEST_F(WallpaperChangerTest, WhenNeitherNameCanBeCreatedTheErrorPropagatesAndNot
 {
     const auto folder = Folder.Path() / "locked";
     std::filesystem::create_directory(folder);
-    Fake.System.Folder = folder.string() + "/";
+    Fake.Folders.Use(folder.string() + "/");
     std::filesystem::create_directory(folder / "Quindle.bmp");
     std::filesystem::create_directory(folder / "Quindle0.bmp");
     EXPECT_THROW(Changer.SetWallpaper(Picture(100, 100), wsStretch), EFileCreateError);
     EXPECT_TRUE(Fake.Wallpaper.Paths.empty());
+}
+
+TEST_F(WallpaperChangerTest, TheBitmapIsAWorkingFile)
+{
+    Fake.Folders.Program = "/usr/share/quindle-reri/";
+    Changer.SetWallpaper(Picture(100, 100), wsCenter);
+    EXPECT_EQ(Fake.Wallpaper.Paths, std::vector<std::string>{Wallpaper()});
+    EXPECT_EQ(ReadBmpFacts(Wallpaper()).Width, 100);
 }
 
 TEST_F(WallpaperChangerTest, ClearDesktopSetsNoWallpaperThenEmptiesTheValue)

@@ -65,7 +65,9 @@ std::vector<TOptionCase> AllOptions()
         {g, "ChangeOnTimer", Property(&TOptions::ChangeOnTimer), DWord(1)},
         {g, "ChangeWallpaperOnStartup", Property(&TOptions::ChangeWallpaperOnStartup), DWord(0)},
         {g, "ClickAction", Property(&TOptions::ClickAction), DWord(0)},
-        {g, "CurrentCollectionFile", Property(&TOptions::CurrentCollectionFile), Text("/opt/quindle/collect.qdl")},
+        // The package is a working file; the sound is a shipped one.
+        {g, "CurrentCollectionFile", Property(&TOptions::CurrentCollectionFile),
+         Text("/home/user/.local/share/QuindleReri/collect.qdl")},
         {g, "EnableSound", Property(&TOptions::EnableSound), DWord(1)},
         {g, "FirstVer2Run", Property(&TOptions::FirstVer2Run), DWord(1)},
         {g, "HotKeyHideTrayIcon", Property(&TOptions::HotKeyHideTrayIcon), Text("Ctrl+Alt+H")},
@@ -114,6 +116,11 @@ std::vector<TOptionCase> AllOptions()
 
 class OptionsTest : public ::testing::Test {
 protected:
+    OptionsTest()
+    {
+        Fakes.Folders.Program = "/opt/quindle/";
+        Fakes.Folders.Working = "/home/user/.local/share/QuindleReri/";
+    }
     TFakePlatform Fakes;
     std::optional<TRegValue> Stored(std::string_view key, std::string_view name)
     {

@@ -42,8 +42,8 @@ class ControlPanelCommands : public ::testing::Test {
 protected:
     ControlPanelCommands()
     {
-        Fakes.System.Folder = Folder.Path().string() + "/";
-        Fakes.System.Executable = Fakes.System.Folder + "quindle";
+        Fakes.Folders.Use(Folder.Path().string() + "/");
+        Fakes.System.Executable = Fakes.Folders.Program + "quindle";
         auto links = std::make_unique<TFakeDesktopLinks>();
         Links = links.get();
         Platform().LinksService = std::move(links);

@@ -26,8 +26,8 @@ class ControlPanelTray : public ::testing::Test {
 protected:
     ControlPanelTray()
     {
-        Fakes.System.Folder = Folder.Path().string() + "/";
-        Fakes.System.Executable = Fakes.System.Folder + "quindle";
+        Fakes.Folders.Use(Folder.Path().string() + "/");
+        Fakes.System.Executable = Fakes.Folders.Program + "quindle";
         Options.SetFirstVer2Run(false);
     }
     ~ControlPanelTray() override { qApp->setStyleSheet(QString()); }

@@ -322,7 +322,7 @@ protected:
 
     void SetUp() override
     {
-        Fake.System.Folder = Folder.Path().string() + "/";
+        Fake.Folders.Use(Folder.Path().string() + "/");
         Dialog = std::make_unique<TfrmOptions>([] { return TDesktopFeatures{true, true}; });
         Dialog->show();
         QCoreApplication::processEvents();

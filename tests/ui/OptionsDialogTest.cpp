@@ -49,7 +49,7 @@ protected:
 
     void SetUp() override
     {
-        Fake.System.Folder = Folder.Path().string() + "/";
+        Fake.Folders.Use(Folder.Path().string() + "/");
         Dialog = std::make_unique<TfrmOptions>([this] { return Features; });
         Dialog->SetOwnerWindow(&Owner, [this](const TMessage& m) { Posted.push_back(m); });
         Dialog->SetMessageBox([this](const QString& text) { Messages << text; });

@@ -41,7 +41,7 @@ class ControlPanelFixture : public ::testing::Test {
 protected:
     ControlPanelFixture()
     {
-        Platform.System.Folder = Folder.Path().string() + "/";
+        Platform.Folders.Use(Folder.Path().string() + "/");
         Platform.System.Executable = Folder / "quindle";
         TOptions options;
         options.SetFirstVer2Run(false);

@@ -309,6 +309,7 @@ void PrintUsage(std::ostream& out)
            "  quindle-reg query  KEY [/v NAME | /ve] [/s]\n"
            "  quindle-reg add    KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/f]\n"
            "  quindle-reg delete KEY [/v NAME | /ve | /va] [/f]\n"
+           "  quindle-reg /?       shows this text (so do -h and --help)\n"
            "KEY is a key of HKEY_CURRENT_USER, written with or without a leading HKCU\\ or\n"
            "HKEY_CURRENT_USER\\, for example HKCU\\Software\\Brackwell Software\\QuindleReri\\Options.\n"
            "TYPE is REG_SZ (the default), REG_EXPAND_SZ, REG_DWORD (decimal, or hexadecimal with 0x)\n"

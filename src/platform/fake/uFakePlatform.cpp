@@ -11,6 +11,7 @@ std::unique_ptr<TPlatform> MakeFakes(const std::shared_ptr<TFakeLockTable>& lock
     registry->Journal = &journal;
     platform->RegistryService = std::move(registry);
     platform->SystemService = std::make_unique<TFakeSystemInfo>();
+    platform->FoldersService = std::make_unique<TFakeProgramFolders>();
     platform->InstanceLockService = std::make_unique<TFakeInstanceLock>(locks);
     auto channel = std::make_unique<TFakeInstanceChannel>();
     channel->Locks = locks;
@@ -41,6 +42,7 @@ TFakePlatform::TFakePlatform(std::unique_ptr<TPlatform> platform, std::shared_pt
                              std::unique_ptr<std::vector<std::string>> journal)
     : Registry(As<TFakeRegistryStore>((platform = MakeFakes(locks, *journal))->RegistryService)),
       System(As<TFakeSystemInfo>(platform->SystemService)),
+      Folders(As<TFakeProgramFolders>(platform->FoldersService)),
       Lock(As<TFakeInstanceLock>(platform->InstanceLockService)),
       Channel(As<TFakeInstanceChannel>(platform->ChannelService)),
       Screen(As<TFakeScreen>(platform->ScreenService)),

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/fake/uFakeKeyboard.h"
+#include "platform/fake/uFakeProgramFolders.h"
 #include "platform/fake/uFakeRegistryStore.h"
 #include "platform/fake/uFakeServices.h"
 #include "platform/uPlatform.h"
@@ -19,6 +20,7 @@ public:
 
     TFakeRegistryStore& Registry;
     TFakeSystemInfo& System;
+    TFakeProgramFolders& Folders;
     TFakeInstanceLock& Lock;
     TFakeInstanceChannel& Channel;
     TFakeScreen& Screen;

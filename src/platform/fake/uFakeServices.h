@@ -19,14 +19,12 @@ namespace qr {
 class TFakeSystemInfo final : public ISystemInfo {
 public:
     std::string Executable = "/opt/quindle/quindle";
-    std::string Folder = "/opt/quindle/";
     std::uint32_t Ticks = 0;
     // Random answers in turn (each taken modulo the range); 0 when exhausted.
     std::vector<int> RandomValues;
     std::vector<int> RandomRanges;  // every range asked for
 
     std::string ExecutablePath() override { return Executable; }
-    std::string ProgramFolder() override { return Folder; }
     double NowValue = 46000.5;  // 2025-12-09, noon
     std::uint32_t TickCount() override { return Ticks; }
     double Now() override { return NowValue; }

@@ -11,6 +11,7 @@
 #include "platform/linux/desktop/uXcbScreen.h"
 #include "platform/linux/uCanberraSoundPlayer.h"
 #include "platform/linux/uFlockInstanceLock.h"
+#include "platform/linux/uLinuxProgramFolders.h"
 #include "platform/linux/uLinuxSystemInfo.h"
 #include "platform/linux/uRuntimeFolder.h"
 #include "platform/linux/uSocketInstanceChannel.h"
@@ -38,10 +39,9 @@ std::unique_ptr<TSqliteRegistryStore> OpenSettingsStore(const std::string& file,
         options.KeepChangesInMemory = [&notes](const std::string& cause) {
             notes << "quindle: " << cause << "; changes to the settings will not be kept in this session\n";
         };
-    if (use != TStoreUse::Query) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    }
+    // The settings are the user's alone: a new folder is private.
+    if (use != TStoreUse::Query)
+        MakePrivateFolders(std::filesystem::path(file).parent_path());
     auto store = std::make_unique<TSqliteRegistryStore>(file, std::move(options));
     if (!store->SetAsideFile().empty())
         notes << (use == TStoreUse::Program ? "quindle: " : "") << "the settings store " << file << " was not usable ("
@@ -56,6 +56,7 @@ std::unique_ptr<TPlatform> CreateLinuxPlatform(TStoreUse use)
     platform->RegistryService = std::make_unique<TRunKeyStore>(
         OpenSettingsStore(SettingsStoreFile(), use, std::cerr), std::make_unique<TXdgAutostart>(ConfigHome() + "/autostart"));
     platform->SystemService = std::make_unique<TLinuxSystemInfo>();
+    platform->FoldersService = std::make_unique<TLinuxProgramFolders>();
     // The lock and the channel live together, where every copy of this user
     // finds the same usable lock file.
     std::string runtime = InstanceFolder(InstanceName);

@@ -17,12 +17,6 @@ std::string TLinuxSystemInfo::ExecutablePath()
     return ec ? std::string() : path.string();
 }
 
-std::string TLinuxSystemInfo::ProgramFolder()
-{
-    const std::string exe = ExecutablePath();
-    return exe.substr(0, exe.find_last_of('/') + 1);
-}
-
 std::uint32_t TLinuxSystemInfo::TickCount()
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -6,7 +6,6 @@ namespace qr {
 class TLinuxSystemInfo final : public ISystemInfo {
 public:
     std::string ExecutablePath() override;
-    std::string ProgramFolder() override;
     std::uint32_t TickCount() override;
     double Now() override;
     int Random(int range) override;
