@@ -108,9 +108,10 @@ void TQtShell::AttachTray() { FControlPanel->AttachTray(); }
 
 void TQtShell::MinimizeToTray()
 {
-    // Only the tray icon remains; the splash goes with the application and is
-    // destroyed when the Control Panel is first shown.
-    FControlPanel->HideToTray();
+    // Only the tray icon remains (without a tray: the window minimised on the
+    // taskbar); the splash goes with the application and is destroyed when
+    // the Control Panel is first shown.
+    FControlPanel->MoveWindow(TWindowEvent::Minimize);
     if (FSplash)
         FSplash->hide();
 }

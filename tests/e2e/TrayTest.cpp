@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -128,10 +130,31 @@ protected:
             20s);
     }
 
+    // The window manager's frame round the window, from the window's own
+    // corner and the frame's extents: {left, top, width, height}; all -1
+    // when the window manager has not framed it.
+    std::array<int, 4> Frame(const std::string& window)
+    {
+        std::array<int, 4> frame{-1, -1, -1, -1};
+        const std::string info = Desktop.Shell("xwininfo -id " + window);
+        const std::string extents = Desktop.Shell("xprop -id " + window + " _NET_FRAME_EXTENTS");
+        int x = 0, y = 0, w = 0, h = 0, left = 0, right = 0, top = 0, bottom = 0;
+        const auto number = [&](const char* label, int& value) {
+            const std::size_t at = info.find(label);
+            return at != std::string::npos && std::sscanf(info.c_str() + at + std::strlen(label), "%d", &value) == 1;
+        };
+        if (number("Absolute upper-left X:", x) && number("Absolute upper-left Y:", y) && number("Width:", w) &&
+            number("Height:", h) && extents.find(" = ") != std::string::npos &&
+            std::sscanf(extents.c_str() + extents.find(" = ") + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom) == 4)
+            frame = {x - left, y - top, w + left + right, h + top + bottom};
+        return frame;
+    }
+
     // A request line straight into the running copy's channel, as another process sends it.
     void Send(const std::string& line)
     {
-        const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/QuindleReri_OneInstance32.Default.socket";
+        const std::string socket =
+            std::string(std::getenv("XDG_RUNTIME_DIR")) + "/QuindleReri_OneInstance32.Default.socket";
         Desktop.Shell("python3 -c \"import socket; s = socket.socket(socket.AF_UNIX); s.connect('" + socket +
                       "'); s.sendall(b'" + line + "\\n'); s.recv(8)\"");
     }
@@ -179,6 +202,80 @@ TEST_F(TrayTest, ClickActionOneShowsTheWindowAtItsStoredPlaceAndASecondClickHide
     EXPECT_EQ(PanelOption("Top"), "0xc8");
     EXPECT_EQ(PanelOption("Width"), "0x2bc");
     EXPECT_EQ(PanelOption("Height"), "0x1e0");
+}
+
+TEST_F(TrayTest, EveryWayOfShowingTheWindowPutsItsFrameAtTheStoredCorner)
+{
+    Desktop.SetOption("MinimizeToSystemTray", 0);
+    Desktop.SetOption("ClickAction", 1);
+    SetPanelOption("Left", 100);
+    SetPanelOption("Top", 200);
+    SetPanelOption("Width", 700);
+    SetPanelOption("Height", 480);
+    std::array<int, 4> frame{};
+    // The frame's corner once the window manager has framed the window.
+    const auto framedAt = [&](int left, int top) {
+        Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1);
+        const auto windows = Desktop.Windows(TDesktop::ControlPanelTitle);
+        return !windows.empty() && Desktop.WaitFor(
+                                       [&] {
+                                           frame = Frame(windows.front());
+                                           return frame[0] == left && frame[1] == top;
+                                       },
+                                       10s);
+    };
+    const pid_t first = Desktop.Start();
+    EXPECT_TRUE(framedAt(100, 200)) << "at the start: " << frame[0] << "," << frame[1];
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    EXPECT_EQ(frame[2], 702);
+    Desktop.Shell("xdotool windowmove " + window + " 150 120");
+    EXPECT_TRUE(framedAt(150, 120)) << "moved: " << frame[0] << "," << frame[1];
+
+    // Closed into the tray, which stores the placement, and shown by the icon.
+    const auto icon = WaitForIcon();
+    ASSERT_NE(icon.first, -1);
+    Desktop.CloseButton(window);
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    Click(icon, 1);
+    EXPECT_TRUE(framedAt(150, 120)) << "shown by the tray: " << frame[0] << "," << frame[1];
+
+    // Minimised again and ended there: the frame's corner is what is stored.
+    Desktop.Shell("xdotool windowminimize " + window);
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    Desktop.Shell(Desktop.Quindle() + " -exit");
+    ASSERT_EQ(Desktop.WaitExit(first), 0);
+    EXPECT_EQ(PanelOption("Left"), "0x96");
+    EXPECT_EQ(PanelOption("Top"), "0x78");
+
+    // The next start, and a second start's request to show it.
+    Desktop.Start();
+    EXPECT_TRUE(framedAt(150, 120)) << "started again: " << frame[0] << "," << frame[1];
+    ASSERT_TRUE(Desktop.WaitServing());
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    Desktop.Shell(Desktop.Quindle());
+    EXPECT_TRUE(framedAt(150, 120)) << "shown by a second start: " << frame[0] << "," << frame[1];
+}
+
+TEST_F(TrayTest, AStoredSizeLargerThanTheFreeAreaKeepsTheWholeFrameInIt)
+{
+    Desktop.SetOption("MinimizeToSystemTray", 0);
+    SetPanelOption("Left", 100);
+    SetPanelOption("Top", 50);
+    SetPanelOption("Width", 2400);
+    SetPanelOption("Height", 1300);
+    // The free area is the whole screen: trayer reserves no edge here.
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    std::array<int, 4> frame{};
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] {
+            frame = Frame(window);
+            return frame == std::array<int, 4>{0, 0, 1920, 1080};
+        },
+        10s))
+        << frame[0] << "," << frame[1] << " " << frame[2] << "x" << frame[3];
 }
 
 TEST_F(TrayTest, AStartThatStaysInTheTrayStoresNoPlacement)
@@ -233,9 +330,9 @@ TEST_F(TrayTest, ACombinationAnotherClientHoldsIsLeftToItWhileTheOtherFourWork)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
     const xcb_keycode_t right = KeyCode(other, 0xFF53);  // XK_Right
     ASSERT_NE(right, 0);
-    xcb_generic_error_t* error = xcb_request_check(
-        other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, right,
-                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t* error =
+        xcb_request_check(other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, right,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(error, nullptr);
 
     Desktop.SetOption("LastActiveWallpaperIndex", 1);
@@ -336,7 +433,8 @@ TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
     Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "quick-info.png");
     // Leaving the icon takes it away.
     Desktop.Shell("xdotool mousemove 400 400");
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shell("xdotool search --onlyvisible --name '^Quick info'").empty(); }, 10s));
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] { return Desktop.Shell("xdotool search --onlyvisible --name '^Quick info'").empty(); }, 10s));
 }
 
 TEST_F(TrayTest, WhereANotificationServiceRunsTheQuickInfoIsANotificationClosedOnLeaving)
@@ -375,8 +473,12 @@ TEST_F(TrayTest, TheOpacityPreviewSetsTheWindowsOpacityAndItsEndPutsTheStoredOne
     EXPECT_TRUE(Desktop.WaitFor([&] { return opacity().find("= 2021161080") != std::string::npos; }, 10s)) << opacity();
     // The stored opacity, 255: opaque again (no property, or the full value).
     Send("3031 0 0");
-    EXPECT_TRUE(Desktop.WaitFor([&] { return opacity().find("not found") != std::string::npos ||
-                                             opacity().find("= 4294967295") != std::string::npos; }, 10s))
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] {
+            return opacity().find("not found") != std::string::npos ||
+                   opacity().find("= 4294967295") != std::string::npos;
+        },
+        10s))
         << opacity();
 }
 

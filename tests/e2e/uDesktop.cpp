@@ -43,10 +43,10 @@ std::string Quote(const std::string& text)
 
 }  // namespace
 
-TDesktop::TDesktop()
+TDesktop::TDesktop(bool withTray)
 {
     try {
-        Setup();
+        Setup(withTray);
     } catch (...) {
         // A desktop that did not come up leaves nothing running.
         EndAll();
@@ -54,7 +54,7 @@ TDesktop::TDesktop()
     }
 }
 
-void TDesktop::Setup()
+void TDesktop::Setup(bool withTray)
 {
     for (const char* folder : {"config", "runtime", "home", "program"})
         fs::create_directories(Root / folder);
@@ -96,6 +96,12 @@ void TDesktop::Setup()
     }
     if (!managed)
         throw std::runtime_error("the window manager did not start");
+    if (withTray)
+        StartTray();
+}
+
+void TDesktop::StartTray()
+{
     Spawn({"trayer", "--edge", "bottom", "--align", "right", "--SetDockType", "true", "--expand", "false",
            "--width", "10", "--height", "24"});
 }
