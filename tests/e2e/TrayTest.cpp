@@ -483,3 +483,67 @@ TEST_F(TrayTest, TheOpacityPreviewSetsTheWindowsOpacityAndItsEndPutsTheStoredOne
 }
 
 }  // namespace
+
+namespace {
+
+// A desktop without any tray at first: the window stays reachable.
+class NoTrayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Desktop.WriteThreeColourPackage();
+        Desktop.SetOption("MinimizeToSystemTray", 0);
+        Desktop.SetOption("ChangeOnTimer", 0);
+    }
+    std::string State(const std::string& window)
+    {
+        return Desktop.Shell("xprop -id " + window + " WM_STATE _NET_WM_STATE");
+    }
+    TDesktop Desktop{false};
+};
+
+TEST_F(NoTrayTest, MinimisingKeepsTheWindowOnTheTaskbarUntilATrayAppearsAndTakesItIn)
+{
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    ASSERT_TRUE(Desktop.WaitServing());
+    EXPECT_EQ(State(window).find("SKIP_TASKBAR"), std::string::npos) << "an ordinary window: " << State(window);
+
+    Desktop.Shell("xdotool windowminimize " + window);
+    // Iconic on the taskbar, not withdrawn.
+    EXPECT_TRUE(Desktop.WaitFor([&] { return State(window).find("Iconic") != std::string::npos; }, 10s))
+        << State(window);
+    EXPECT_EQ(State(window).find("SKIP_TASKBAR"), std::string::npos) << State(window);
+
+    // A tray comes: the icon embeds, and the minimised window goes into the tray.
+    Desktop.StartTray();
+    EXPECT_NE(Desktop.TrayIcon().first, -1) << "the icon did not embed in the tray that came";
+    EXPECT_TRUE(Desktop.WaitFor([&] { return State(window).find("Iconic") == std::string::npos; }, 10s))
+        << State(window);
+    EXPECT_TRUE(Desktop.Windows(TDesktop::ControlPanelTitle).empty());
+}
+
+TEST_F(NoTrayTest, TheFirstCloseSaysThatTheProgramKeepsRunningAndHowToReachIt)
+{
+    const pid_t pid = Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    ASSERT_TRUE(Desktop.WaitServing());
+    Desktop.CloseButton(Desktop.Windows(TDesktop::ControlPanelTitle).at(0));
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    std::string note;
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] {
+            note = Desktop.Shell("xdotool search --onlyvisible --name '^Quindle Reri is still running' getwindowname");
+            return !note.empty();
+        },
+        10s));
+    EXPECT_NE(note.find("start Quindle Reri again or press Ctrl+Alt+P."), std::string::npos) << note;
+    Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "still-running.png");
+    EXPECT_TRUE(Desktop.Running(pid));
+    // Started again, the running copy shows its window.
+    Desktop.Shell(Desktop.Quindle());
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+}
+
+}  // namespace
