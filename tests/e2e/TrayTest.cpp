@@ -354,6 +354,25 @@ TEST_F(TrayTest, ACombinationAnotherClientHoldsIsLeftToItWhileTheOtherFourWork)
     xcb_disconnect(other);
 }
 
+TEST_F(TrayTest, AfterTheKeyboardLayoutChangesTheHotKeysAreTheKeysThatNowTypeThem)
+{
+    Desktop.Start();
+    ASSERT_NE(WaitForIcon().first, -1);
+    // Dvorak: P moves to the key that typed R.
+    int code = -1;
+    Desktop.Shell("setxkbmap -layout us -variant dvorak", &code);
+    ASSERT_EQ(code, 0) << "the layout could not be changed";
+    // The mapping's events reached the program before these requests did;
+    // two answered requests mean its loop has gone round past them.
+    ASSERT_TRUE(Desktop.WaitServing() && Desktop.WaitServing());
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1)) << "Ctrl+Alt+P on the new layout";
+    Desktop.Shell("setxkbmap -layout us");
+    ASSERT_TRUE(Desktop.WaitServing() && Desktop.WaitServing());
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0)) << "and back on the old one";
+}
+
 TEST_F(TrayTest, AHiddenIconComesBackAsSoonAsThePointerRestsOnTheTray)
 {
     Desktop.Start();
