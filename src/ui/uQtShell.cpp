@@ -18,6 +18,10 @@ TQtShell::TQtShell(int& argc, char** argv) : FApplication(std::make_unique<TAppl
 {
     // The program lives in the tray: hiding its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program's name where the desktop names it: the tray's item (its
+    // title, which a host shows where the icon has no tool tip) and the
+    // windows' class. Set before the first window.
+    QCoreApplication::setApplicationName(QStringLiteral("Quindle Reri"));
     // Watched from the first moment, so a stop during a slow start (the
     // start-up change of a large picture) still ends in order.
     WatchStopSignals();

@@ -73,7 +73,7 @@ protected:
             [&] {
                 std::istringstream tree(Desktop.Shell("xwininfo -root -tree"));
                 for (std::string line; std::getline(tree, line);) {
-                    if (line.find("(\"quindle\" \"quindle\")") == std::string::npos)
+                    if (line.find("(\"quindle\" \"Quindle Reri\")") == std::string::npos)
                         continue;
                     int w = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
                     const std::size_t size = line.find(")  ");
@@ -113,7 +113,7 @@ protected:
 
     bool IconEmbedded()
     {
-        return Desktop.Shell("xwininfo -root -tree").find("\"quindle\": (\"quindle\" \"quindle\")  22x22") !=
+        return Desktop.Shell("xwininfo -root -tree").find("\"Quindle Reri\": (\"quindle\" \"Quindle Reri\")  22x22") !=
                std::string::npos;
     }
 
@@ -434,6 +434,26 @@ TEST_F(TrayTest, OnAStatusNotifierHostTheToolTipKeepsTheRemainingTimeAndActivati
     Desktop.Shell("dbus-send --session --type=method_call --dest=" + item +
                   " /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0");
     EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+}
+
+TEST_F(TrayTest, WithQuickInformationOffTheItemHasTheProgramsNameAsItsTitleAndNoToolTip)
+{
+    ASSERT_TRUE(Desktop.StartStatusNotifierHost()) << "the StatusNotifierItem host did not come up";
+    Desktop.SetOption("QuickInfo", 0);
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitServing());
+    std::string item;
+    ASSERT_TRUE(Desktop.WaitFor([&] { return !(item = Desktop.StatusNotifierItem()).empty(); }, 20s));
+    const auto property = [&](const std::string& name) {
+        return Desktop.Shell("dbus-send --session --print-reply --dest=" + item +
+                             " /StatusNotifierItem org.freedesktop.DBus.Properties.Get "
+                             "string:org.kde.StatusNotifierItem string:" + name);
+    };
+    EXPECT_NE(property("Title").find("string \"Quindle Reri\""), std::string::npos) << property("Title");
+    // (icon name, icon pixmaps, title, text): both texts empty.
+    const std::string toolTip = property("ToolTip");
+    EXPECT_EQ(toolTip.find("quindle"), std::string::npos) << toolTip;
+    EXPECT_EQ(toolTip.find("Quick info"), std::string::npos) << toolTip;
 }
 
 TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)

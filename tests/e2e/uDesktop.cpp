@@ -345,7 +345,7 @@ std::pair<int, int> TDesktop::TrayIcon()
             for (std::string line; std::getline(tree, line);) {
                 const std::size_t size = line.find(")  ");
                 int w = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
-                if (line.find("(\"quindle\" \"quindle\")") == std::string::npos || size == std::string::npos ||
+                if (line.find("(\"quindle\" \"Quindle Reri\")") == std::string::npos || size == std::string::npos ||
                     std::sscanf(line.c_str() + size + 3, "%dx%d+%d+%d +%d+%d", &w, &h, &x, &y, &ax, &ay) != 6)
                     continue;
                 // Small, and in the tray at the bottom of the screen.
