@@ -164,8 +164,17 @@ void TTrayWatcher::SetItemHost(bool present)
 
 void TTrayWatcher::Changed()
 {
-    if (FChanged)
-        FChanged();
+    // Told once the event that brought it is through: the toolkit embeds its
+    // icon in a new tray on the same event.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            TApplicationEvents::Guard([this] {
+                if (FChanged)
+                    FChanged();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace qr
