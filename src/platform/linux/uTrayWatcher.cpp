@@ -72,7 +72,7 @@ void SelectMoreEvents(std::uint32_t window, std::uint32_t mask)
         xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &selected);
 }
 
-TTrayWatcher::TTrayWatcher()
+TTrayWatcher::TTrayWatcher(QObject* parent) : QObject(parent)
 {
     if (xcb_connection_t* connection = Connection()) {
         // The toolkit's connection serves the default screen.

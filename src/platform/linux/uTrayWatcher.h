@@ -20,7 +20,7 @@ class TTrayWatcher final : public QObject, private QAbstractNativeEventFilter {
 public:
     // Asks both at once (the toolkit asks the bus the same way when it makes
     // its tray icon); later only events change the answers.
-    TTrayWatcher();
+    explicit TTrayWatcher(QObject* parent);
     ~TTrayWatcher() override;
 
     bool Present(TTrayKind kind) const { return kind == TTrayKind::XEmbed ? FXEmbed : FItemHost; }

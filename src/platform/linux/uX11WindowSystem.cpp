@@ -162,7 +162,7 @@ TX11WindowSystem::~TX11WindowSystem() = default;
 TTrayWatcher& TX11WindowSystem::Trays()
 {
     if (!FTrays)
-        FTrays = std::make_unique<TTrayWatcher>();
+        FTrays = new TTrayWatcher(QCoreApplication::instance());
     return *FTrays;
 }
 

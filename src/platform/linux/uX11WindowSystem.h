@@ -3,6 +3,7 @@
 // answer is "no" and each request does nothing where there is no X11 display
 // (the offscreen platform of tests, Wayland); the StatusNotifierItem host is
 // asked on the session bus wherever there is one.
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,7 +38,9 @@ private:
     class TTrayWatcher& Trays();
 
     std::vector<std::uint32_t> FTrayFrames;
-    std::unique_ptr<class TTrayWatcher> FTrays;
+    // A child of the application, ended with it (its bus watcher must not
+    // outlive the application's connections).
+    QPointer<class TTrayWatcher> FTrays;
     std::unique_ptr<class TFrameWatcher> FFrames;
 };
 
