@@ -171,14 +171,43 @@ void TX11HotKeys::Regrab()
 {
     FRegrabQueued = false;
     const std::map<std::uint16_t, xcb_keycode_t> grabbed = FGrabbed;
-    for (const auto& [shortCut, code] : grabbed)
-        UngrabVariants(shortCut, code);
-    FGrabbed.clear();
+    const std::uint16_t numLock = FNumLock;
+    const std::uint16_t scrollLock = FScrollLock;
     ReadLockMasks();
-    // A combination whose key another client now holds stays registered but
-    // ungrabbed, as a refused one: nothing fires for it.
+    if (numLock != FNumLock || scrollLock != FScrollLock) {
+        // Other lock bits: every variant changes. Released with the old ones.
+        const std::uint16_t newNumLock = FNumLock, newScrollLock = FScrollLock;
+        FNumLock = numLock;
+        FScrollLock = scrollLock;
+        for (const auto& [shortCut, code] : grabbed)
+            UngrabVariants(shortCut, code);
+        FGrabbed.clear();
+        FNumLock = newNumLock;
+        FScrollLock = newScrollLock;
+        for (const auto& [shortCut, code] : grabbed)
+            Grab(shortCut);
+        return;
+    }
+    // Only the combinations whose key moved, the new key taken before the old
+    // one is let go: a key pressed meanwhile is never lost. One whose new key
+    // another client holds is refused, as at its registration.
+    const TKeySymbols symbols(FConnection);
+    std::vector<std::pair<std::uint16_t, xcb_keycode_t>> moved;
     for (const auto& [shortCut, code] : grabbed)
-        Grab(shortCut);
+        if (symbols.KeyCode(KeySymOfVirtualKey(shortCut & 0xFF)) != code) {
+            moved.emplace_back(shortCut, code);
+            FGrabbed.erase(shortCut);
+            Grab(shortCut);
+        }
+    // An old key is let go unless another combination now holds it with the
+    // same modifiers (two keys that swapped places).
+    for (const auto& [shortCut, code] : moved) {
+        const bool reused = std::any_of(FGrabbed.begin(), FGrabbed.end(), [&](const auto& held) {
+            return held.second == code && ModifierMask(held.first) == ModifierMask(shortCut);
+        });
+        if (!reused)
+            UngrabVariants(shortCut, code);
+    }
 }
 
 bool TX11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
