@@ -15,13 +15,13 @@ auto Find(const std::vector<THotKeyComponent::TRegistration>& list, std::uint16_
 
 }  // namespace
 
-int THotKeyComponent::Register(std::uint16_t shortCut)
+int THotKeyComponent::Register(std::uint16_t shortCut, const THotKeyAction& action)
 {
     // A combination is held once: registering it again is refused, as the
     // desktop refuses a combination that someone holds.
     if (Find(FRegistered, shortCut) != FRegistered.end() || !Grab(shortCut))
         return 0;
-    FRegistered.push_back({shortCut, ++FLastId});
+    FRegistered.push_back({shortCut, ++FLastId, action});
     return FLastId;
 }
 

@@ -11,6 +11,13 @@
 
 namespace qr {
 
+// What a combination does, for desktops that list the hotkeys of programs by
+// name and keep the user's own choice of keys under that name.
+struct THotKeyAction {
+    std::string Id;           // stable, such as "NextWallpaper"; empty: the combination names itself
+    std::string Description;  // for people, such as "Next wallpaper"
+};
+
 // The hotkey component: registers combinations for the whole desktop and
 // reports their presses.
 class IHotKeyService {
@@ -22,7 +29,8 @@ public:
     // The identifier of the registration, or 0 when the desktop refuses the
     // combination (taken by another program, or not a key); a refused
     // combination is not remembered.
-    virtual int Register(std::uint16_t shortCut) = 0;
+    virtual int Register(std::uint16_t shortCut, const THotKeyAction& action) = 0;
+    int Register(std::uint16_t shortCut) { return Register(shortCut, {}); }
     // Releases every registered combination, last registered first.
     virtual void UnregisterAll() = 0;
     // Presses of registered combinations reach handler on the window's thread.
@@ -34,13 +42,15 @@ public:
 // combinations through. A backend supplies the grab itself.
 class THotKeyComponent : public IHotKeyService {
 public:
-    int Register(std::uint16_t shortCut) final;
+    using IHotKeyService::Register;
+    int Register(std::uint16_t shortCut, const THotKeyAction& action) final;
     void UnregisterAll() final;
     void SetOnPressed(TPressed handler) final { FOnPressed = std::move(handler); }
 
     struct TRegistration {
         std::uint16_t ShortCut;
         int Id;
+        THotKeyAction Action;
     };
     const std::vector<TRegistration>& Registered() const { return FRegistered; }
 

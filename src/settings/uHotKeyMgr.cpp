@@ -11,6 +11,16 @@ using TGetter = std::string (TOptions::*)();
 constexpr std::array<TGetter, 5> HotKeyOptions{&TOptions::HotKeyNextWallpaper, &TOptions::HotKeyPreviousWallpaper,
                                                &TOptions::HotKeyOpenOptionsDialog, &TOptions::HotKeyOpenControl,
                                                &TOptions::HotKeyHideTrayIcon};
+// What each does, in the same order, as the Hotkeys page names it.
+const std::array<THotKeyAction, 5>& HotKeyActions()
+{
+    static const std::array<THotKeyAction, 5> actions{{{"NextWallpaper", "Next wallpaper"},
+                                                       {"PreviousWallpaper", "Previous wallpaper"},
+                                                       {"OpenOptionsDialog", "Open Options dialog"},
+                                                       {"OpenControl", "Open/Close Control Panel"},
+                                                       {"HideTrayIcon", "Show/Hide tray icon"}}};
+    return actions;
+}
 
 }  // namespace
 
@@ -25,10 +35,10 @@ THotKeyMgr::~THotKeyMgr()
     }
 }
 
-void THotKeyMgr::RegisterHotKeyText(std::string_view text)
+void THotKeyMgr::RegisterHotKeyText(std::string_view text, const THotKeyAction& action)
 {
     if (FComponent)
-        FComponent->Register(TextToShortCut(text));
+        FComponent->Register(TextToShortCut(text), action);
 }
 
 void THotKeyMgr::UnregisterAllHotKeys()
@@ -52,9 +62,9 @@ void ApplyHotKeyOptions(THotKeyMgr* manager, TOptions& options, THotKeyMgr::THan
     if (!manager)
         return;
     manager->UnregisterAllHotKeys();
-    for (TGetter option : HotKeyOptions)
-        if (!(options.*option)().empty())
-            manager->RegisterHotKeyText((options.*option)());
+    for (std::size_t i = 0; i < HotKeyOptions.size(); ++i)
+        if (!(options.*HotKeyOptions[i])().empty())
+            manager->RegisterHotKeyText((options.*HotKeyOptions[i])(), HotKeyActions()[i]);
     manager->SetHotKeyHandler(std::move(handler));
 }
 

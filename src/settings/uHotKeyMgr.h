@@ -24,8 +24,9 @@ public:
     THotKeyMgr(const THotKeyMgr&) = delete;
     THotKeyMgr& operator=(const THotKeyMgr&) = delete;
 
-    // Registers the combination the text reads as; a refusal is not reported.
-    void RegisterHotKeyText(std::string_view text);
+    // Registers the combination the text reads as, for action; a refusal is
+    // not reported.
+    void RegisterHotKeyText(std::string_view text, const THotKeyAction& action = {});
     void UnregisterAllHotKeys();
     void SetHotKeyHandler(THandler handler);
 

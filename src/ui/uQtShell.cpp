@@ -3,36 +3,25 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/uMessages.h"
 #include "platform/uApplicationEvents.h"
 #include "platform/uPlatform.h"
 #include "ui/uApplication.h"
+#include "ui/uStopSignals.h"
 #include "ui/ufrmControlPanel.h"
 #include "ui/ufrmSplash.h"
 
 namespace qr {
 
-namespace {
-
-// The write end of the pipe that turns a stop signal into an event.
-int StopSignalPipe[2] = {-1, -1};
-
-void OnStopSignal(int)
-{
-    const char byte = 1;
-    (void)!::write(StopSignalPipe[1], &byte, 1);
-}
-
-}  // namespace
-
 TQtShell::TQtShell(int& argc, char** argv) : FApplication(std::make_unique<TApplication>(argc, argv))
 {
     // The program lives in the tray: hiding its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program's name where the desktop names it: the tray's item (its
+    // title, which a host shows where the icon has no tool tip) and the
+    // windows' class. Set before the first window.
+    QCoreApplication::setApplicationName(QStringLiteral("Quindle Reri"));
     // Watched from the first moment, so a stop during a slow start (the
     // start-up change of a large picture) still ends in order.
     WatchStopSignals();
@@ -42,6 +31,7 @@ TQtShell::~TQtShell()
 {
     FControlPanel.reset();
     delete FSplash;
+    FStopSignals.reset();
 }
 
 void TQtShell::ShowSplash()
@@ -50,7 +40,10 @@ void TQtShell::ShowSplash()
     FSplash->ShowNow();
 }
 
-void TQtShell::InitializeApplication() { QGuiApplication::setApplicationDisplayName(QString()); }
+void TQtShell::InitializeApplication()
+{
+    QGuiApplication::setApplicationDisplayName(QString());
+}
 
 void TQtShell::CreateControlPanel()
 {
@@ -65,8 +58,9 @@ void TQtShell::CreateControlPanel()
                          [this] { TApplicationEvents::Guard([this] { ServeChannel(); }); });
     }
     // A log-off always goes ahead, and the program ends with the session.
-    QObject::connect(FApplication.get(), &QGuiApplication::commitDataRequest, FApplication.get(),
-                     [this](QSessionManager&) { TApplicationEvents::Guard([this] { FControlPanel->SessionEnding(); }); });
+    QObject::connect(
+        FApplication.get(), &QGuiApplication::commitDataRequest, FApplication.get(),
+        [this](QSessionManager&) { TApplicationEvents::Guard([this] { FControlPanel->SessionEnding(); }); });
 }
 
 void TQtShell::ServeChannel()
@@ -79,24 +73,12 @@ void TQtShell::ServeChannel()
 
 void TQtShell::WatchStopSignals()
 {
-    // A polite request to stop (the session ending, a service manager, ^C)
-    // ends the program as the Exit command does, so that nothing is lost.
-    if (::pipe2(StopSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    FSignalNotifier = new QSocketNotifier(StopSignalPipe[0], QSocketNotifier::Read, FApplication.get());
-    QObject::connect(FSignalNotifier, &QSocketNotifier::activated, FApplication.get(), [this] {
-        char drain[16];
-        while (::read(StopSignalPipe[0], drain, sizeof drain) > 0) {
-        }
+    // A polite request to stop ends the program as the Exit command does,
+    // so that nothing is lost.
+    FStopSignals = std::make_unique<TStopSignals>([this] {
         FStopRequested = true;
         StopIfRequested();
     });
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(sig, &action, nullptr);
 }
 
 void TQtShell::CreateDialogs()
@@ -104,13 +86,17 @@ void TQtShell::CreateDialogs()
     // The Options dialog and the About box join here when they exist.
 }
 
-void TQtShell::AttachTray() { FControlPanel->AttachTray(); }
+void TQtShell::AttachTray()
+{
+    FControlPanel->AttachTray();
+}
 
 void TQtShell::MinimizeToTray()
 {
-    // Only the tray icon remains; the splash goes with the application and is
-    // destroyed when the Control Panel is first shown.
-    FControlPanel->HideToTray();
+    // Only the tray icon remains (without a tray: the window minimised on the
+    // taskbar); the splash goes with the application and is destroyed when
+    // the Control Panel is first shown.
+    FControlPanel->MoveWindow(TWindowEvent::Minimize);
     if (FSplash)
         FSplash->hide();
 }

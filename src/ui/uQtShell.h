@@ -38,7 +38,7 @@ private:
     QPointer<TfrmSplash> FSplash;
     std::unique_ptr<TfrmControlPanel> FControlPanel;
     QSocketNotifier* FChannelNotifier = nullptr;
-    QSocketNotifier* FSignalNotifier = nullptr;
+    std::unique_ptr<class TStopSignals> FStopSignals;
     bool FStopRequested = false;
     bool FLoopRunning = false;
 };

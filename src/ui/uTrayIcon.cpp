@@ -9,8 +9,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "platform/uPlatform.h"
 #include "platform/uApplicationEvents.h"
+#include "platform/uPlatform.h"
 #include "ui/uIcons.h"
 #include "ui/uTrayBalloon.h"
 
@@ -30,8 +30,13 @@ bool IsXEmbedIconWindow(const QObject* object)
 }  // namespace
 
 TTrayIcon::TTrayIcon(QObject* parent)
-    : QObject(parent), FIcon(new QSystemTrayIcon(ApplicationIcon(), this)), FBalloonTimer(new QTimer(this))
+    : QObject(parent),
+      FKind(Platform().WindowSystem().TrayPresent(TTrayKind::StatusNotifierItem) ? TTrayKind::StatusNotifierItem
+                                                                                 : TTrayKind::XEmbed),
+      FIcon(new QSystemTrayIcon(ApplicationIcon(), this)),
+      FBalloonTimer(new QTimer(this))
 {
+    Platform().WindowSystem().WatchTrays([this] { emit TraysChanged(); });
     FIcon->setObjectName(QStringLiteral("CoolTrayIcon"));
     FBalloonTimer->setSingleShot(true);
     connect(FBalloonTimer, &QTimer::timeout, this, [this] { TApplicationEvents::Guard([this] { HideBalloon(); }); });
@@ -47,11 +52,15 @@ TTrayIcon::TTrayIcon(QObject* parent)
 
 TTrayIcon::~TTrayIcon()
 {
+    Platform().WindowSystem().WatchTrays({});
     qApp->removeEventFilter(this);
     HideBalloon();
 }
 
-bool TTrayIcon::Visible() const { return FIcon->isVisible(); }
+bool TTrayIcon::Visible() const
+{
+    return FIcon->isVisible();
+}
 
 void TTrayIcon::SetVisible(bool visible)
 {
@@ -72,7 +81,15 @@ bool TTrayIcon::HoverReported() const
     return false;
 }
 
-QWidget* TTrayIcon::OwnBalloon() const { return FBalloon.data(); }
+QWidget* TTrayIcon::OwnBalloon() const
+{
+    return FBalloon.data();
+}
+
+bool TTrayIcon::TrayPresent() const
+{
+    return Platform().WindowSystem().TrayPresent(FKind);
+}
 
 bool TTrayIcon::eventFilter(QObject* watched, QEvent* event)
 {

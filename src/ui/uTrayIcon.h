@@ -5,8 +5,10 @@
 // service, or a balloon of our own at the icon where there is none.
 #include <QObject>
 #include <QPointer>
-#include <memory>
 #include <QString>
+#include <memory>
+
+#include "platform/uWindowSystem.h"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -36,11 +38,17 @@ public:
     bool HoverReported() const;
     // The balloon of our own, while it is up; null otherwise.
     QWidget* OwnBalloon() const;
+    // A notification area that shows this icon runs: of the kind the toolkit
+    // chose when the icon was made (a StatusNotifierItem where a host was
+    // registered then, an XEmbed tray otherwise).
+    bool TrayPresent() const;
 
 signals:
     void LeftClicked();
     void MouseEnter();
     void MouseExit();
+    // A notification area came or went.
+    void TraysChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,6 +58,8 @@ private:
     void Notify(const QString& title, const QString& text, int timeOut);
     void CloseNotification(unsigned id);
 
+    // Before the icon: asked as the toolkit asks when the icon is made.
+    TTrayKind FKind;
     QSystemTrayIcon* FIcon;
     QPointer<TTrayBalloon> FBalloon;
     QTimer* FBalloonTimer;

@@ -25,6 +25,7 @@
 #include "settings/uHotKeyMgr.h"
 #include "settings/uOptions.h"
 #include "ui/uIcons.h"
+#include "ui/uTrayIcon.h"
 
 namespace qr {
 
@@ -114,8 +115,9 @@ void TfrmControlPanel::FormShow()
     // Deleted at once: a deferred deletion posted before the message loop
     // runs is not reliably carried out.
     delete FSplash.data();
-    // The program has no taskbar button: it is reached through the tray.
-    HideFromTaskbar(*this);
+    // The program has no taskbar button where a tray holds its icon: it is
+    // reached through the tray. Without one it is an ordinary window.
+    SetTaskbarEntry(*this, FTray && !FTray->TrayPresent());
     ShowCommands();
     RestoreWindowPlacement();
     ShowListPart();
@@ -135,7 +137,7 @@ bool TfrmControlPanel::FormCloseQuery()
         }
     }
     if (!mayEnd)
-        HideToTray();
+        MoveWindow(TWindowEvent::Close);
     return mayEnd;
 }
 

@@ -3,6 +3,7 @@
 // objects of a running copy, answers the requests of other copies, and
 // decides whether a close ends the program or hides it into the tray.
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 #include <array>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/uMessages.h"
+#include "ui/rules/uTrayRules.h"
 
 class QAction;
 class QLabel;
@@ -202,6 +204,12 @@ public:
     // Hides the window into the tray; the program goes on running.
     void HideToTray();
     void ToggleControlPanel();
+    // Puts the window where the event sends it: into the tray where there
+    // is one, on the taskbar where there is none.
+    void MoveWindow(TWindowEvent event);
+    TWindowState WindowPlace() const;
+    // The placement checked once the window manager has framed the window.
+    void SettlePlacement();
     void ShowOptionsDialog();
     void ApplyMenuShortCuts();
     void ApplyOpacity();
@@ -312,6 +320,11 @@ private:
     bool FPlacementKnown = false;
     // Options dialogs open now: hotkeys come back when the last one closes.
     int FOptionsDialogsOpen = 0;
+    // Placed before the window manager's frame was known, at this corner.
+    bool FSettling = false;
+    QPoint FPlacedCorner;
+    // A close has said once that the program keeps running without a tray.
+    bool FToldStillRunning = false;
     // --- end of the tray's state ---
 
     // --- State of the Options dialog ---

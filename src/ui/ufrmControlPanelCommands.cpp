@@ -15,6 +15,7 @@
 #include "ui/rules/uActionTable.h"
 #include "ui/rules/uMenuLayout.h"
 #include "ui/rules/uThemeTable.h"
+#include "ui/uCaptionedItem.h"
 #include "ui/uCommandPictures.h"
 #include "ui/ufrmControlPanelCommandsState.h"
 
@@ -47,31 +48,6 @@ QList<QKeySequence> FixedShortCuts(std::string_view text)
     if (text == "Ctrl+Enter")
         return {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)};
     return {QKeySequence::fromString(Text(text), QKeySequence::PortableText)};
-}
-
-// An item of a menu with a caption of its own: it shows the action's state
-// and picture and runs the action, whose own caption stays for the toolbar
-// and the tray.
-QAction* CaptionedItem(QAction* source, std::string_view caption, QObject* parent)
-{
-    auto* item = new QAction(Text(caption), parent);
-    item->setObjectName(QStringLiteral("mni") + source->objectName().mid(3));
-    item->setShortcutContext(Qt::WidgetShortcut);  // shown only: the action owns the key
-    item->setProperty("category", source->property("category"));
-    const auto sync = [item, source] {
-        item->setEnabled(source->isEnabled());
-        item->setVisible(source->isVisible());
-        item->setIcon(source->icon());
-        item->setStatusTip(source->statusTip());
-        item->setToolTip(source->toolTip());
-        item->setShortcuts(source->shortcuts());
-        item->setCheckable(source->isCheckable());
-        item->setChecked(source->isChecked());
-    };
-    sync();
-    QObject::connect(source, &QAction::changed, item, sync);
-    QObject::connect(item, &QAction::triggered, source, [source] { source->trigger(); });
-    return item;
 }
 
 // Asks the window for an update of its actions after input: what the rules

@@ -3,6 +3,7 @@
 // of the command line.
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -10,11 +11,14 @@
 #include <exception>
 
 #include "core/uWallpaperRotation.h"
+#include "platform/linux/uX11WindowState.h"
 #include "platform/uApplicationEvents.h"
 #include "platform/uPlatform.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uHotKeyMgr.h"
+#include "settings/uOptions.h"
 #include "ui/rules/uTaskbar.h"
+#include "ui/rules/uTrayRules.h"
 #include "ui/uTrayIcon.h"
 #include "ui/ufrmControlPanel.h"
 
@@ -22,13 +26,53 @@ namespace qr {
 
 namespace {
 
-TRect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+TRect ToRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
-// Minimising the window, by its button or by the window manager, hides it
-// into the tray.
-class TMinimizeToTray final : public QObject {
+// The window manager's frame round the window, and the frame's rectangle;
+// no margins while it has not framed it. A window on screen is asked itself:
+// it reads the frame afresh when the window manager has changed it (the
+// widget's own copy follows only when the window moves or changes its size).
+// A hidden window is placed by the widget, so the widget's copy counts.
+const QWindow* OnScreen(const QWidget& window)
+{
+    return window.isVisible() ? window.windowHandle() : nullptr;
+}
+
+QRect FrameOf(const QWidget& window)
+{
+    const QWindow* handle = OnScreen(window);
+    return handle ? handle->frameGeometry() : window.frameGeometry();
+}
+
+QMargins FrameMargins(const QWidget& window)
+{
+    if (const QWindow* handle = OnScreen(window))
+        return handle->frameMargins();
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+// Puts the frame's corner at corner. A window on screen is moved through its
+// native window, with the frame as now known; a hidden one takes what move
+// sets when it is shown.
+void MoveFrame(QWidget& window, const QPoint& corner)
+{
+    if (QWindow* handle = window.isVisible() ? window.windowHandle() : nullptr)
+        handle->setFramePosition(corner);
+    else
+        window.move(corner);
+}
+
+// Minimising the window, by its button or by the window manager, puts it
+// away; its placement is checked again once the window manager has framed it.
+class TWindowWatcher final : public QObject {
 public:
-    explicit TMinimizeToTray(TfrmControlPanel* window) : QObject(window), FWindow(window)
+    explicit TWindowWatcher(TfrmControlPanel* window) : QObject(window), FWindow(window)
     {
         window->installEventFilter(this);
     }
@@ -36,12 +80,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == FWindow && event->type() == QEvent::WindowStateChange && FWindow->isMinimized())
+        if (watched != FWindow)
+            return false;
+        if (event->type() == QEvent::WindowStateChange && FWindow->isMinimized())
             // Once the state change is through: hiding inside it confuses the window manager.
             QTimer::singleShot(0, FWindow, [window = FWindow] {
                 TApplicationEvents::Guard([window] {
                     if (window->isMinimized() && window->isVisible())
-                        window->HideToTray();
+                        window->MoveWindow(TWindowEvent::Minimize);
                 });
             });
         return false;
@@ -57,25 +103,52 @@ void TfrmControlPanel::RestoreWindowPlacement()
 {
     if (!FControlPanelOptions)
         return;
-    if (!findChild<QObject*>(QStringLiteral("MinimizeToTray"), Qt::FindDirectChildrenOnly))
-        (new TMinimizeToTray(this))->setObjectName(QStringLiteral("MinimizeToTray"));
+    if (!findChild<QObject*>(QStringLiteral("WindowWatcher"), Qt::FindDirectChildrenOnly))
+        (new TWindowWatcher(this))->setObjectName(QStringLiteral("WindowWatcher"));
     const int top = FControlPanelOptions->Top();
     const int left = FControlPanelOptions->Left();
+    const QMargins margins = FrameMargins(*this);
     resize(FControlPanelOptions->Width(), FControlPanelOptions->Height());
     if (top == -1 && left == -1) {
         // No stored position: centred on the screen's free area.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect free = screen->availableGeometry();
-            const QSize frame = frameGeometry().size();
-            move(free.left() + (free.width() - frame.width()) / 2, free.top() + (free.height() - frame.height()) / 2);
+            const QSize frame = size().grownBy(margins);
+            MoveFrame(*this, {free.left() + (free.width() - frame.width()) / 2,
+                              free.top() + (free.height() - frame.height()) / 2});
         }
     } else {
-        move(left, top);
+        MoveFrame(*this, {left, top});
     }
     KeepClearOfTaskbar();
     // From its first showing on, the window has a placement worth storing.
     if (isVisible())
         FPlacementKnown = true;
+    // Until the window manager has framed the window, its frame is a guess:
+    // looked at again when the frame is known.
+    FSettling = FrameMargins(*this).isNull();
+    FPlacedCorner = FrameOf(*this).topLeft();
+    if (FSettling && testAttribute(Qt::WA_WState_Created))
+        Platform().WindowSystem().WatchFrame(winId(), [this] { SettlePlacement(); });
+}
+
+void TfrmControlPanel::SettlePlacement()
+{
+    if (!FSettling || !isVisible() || isMinimized() || isMaximized())
+        return;
+    const QMargins margins = FrameMargins(*this);
+    if (margins.isNull())
+        return;
+    FSettling = false;
+    // Placed before the frame was known, the window may have been taken for
+    // its frame or the frame for the window: the frame goes to its corner.
+    // Anywhere else, something moved it since, and it stays.
+    const QPoint frame = FrameOf(*this).topLeft();
+    const QPoint offset(margins.left(), margins.top());
+    if (frame == FPlacedCorner + offset || frame == FPlacedCorner - offset)
+        MoveFrame(*this, FPlacedCorner);
+    // The frame's real size may reach past the free area.
+    KeepClearOfTaskbar();
 }
 
 void TfrmControlPanel::KeepClearOfTaskbar()
@@ -86,10 +159,21 @@ void TfrmControlPanel::KeepClearOfTaskbar()
     const TTaskbar taskbar(ToRect(screen->geometry()), ToRect(screen->availableGeometry()));
     // The frame is what must stay clear; it is as large as the window until
     // the window manager has framed it.
-    const QSize frame = frameGeometry().size();
-    const TPlacement clear = qr::KeepClearOfTaskbar({x(), y(), frame.width(), frame.height()}, taskbar);
-    if (clear.Left != x() || clear.Top != y())
-        move(clear.Left, clear.Top);
+    const QMargins margins = FrameMargins(*this);
+    const auto clearOf = [&] {
+        const QRect frame = FrameOf(*this);
+        return qr::KeepClearOfTaskbar({frame.left(), frame.top(), frame.width(), frame.height()}, taskbar);
+    };
+    TPlacement clear = clearOf();
+    // Larger than the free area: shrunk to it. The window's minimum size may
+    // keep it larger; its frame is then placed as it is.
+    const QSize fitting = QSize(clear.Width, clear.Height).shrunkBy(margins);
+    if (fitting != size()) {
+        resize(fitting);
+        clear = clearOf();
+    }
+    if (QPoint(clear.Left, clear.Top) != FrameOf(*this).topLeft())
+        MoveFrame(*this, {clear.Left, clear.Top});
 }
 
 void TfrmControlPanel::StoreWindowPlacement()
@@ -99,7 +183,11 @@ void TfrmControlPanel::StoreWindowPlacement()
     // never shown has no placement to store.
     if (!FControlPanelOptions || !FPlacementKnown)
         return;
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    const QMargins margins = FrameMargins(*this);
+    // A maximised window keeps the geometry it goes back to: the window's
+    // own, inside the frame.
+    const QRect normal = isMaximized() ? normalGeometry().translated(-margins.left(), -margins.top())
+                                       : QRect(FrameOf(*this).topLeft(), size());
     FControlPanelOptions->SetTop(normal.top());
     FControlPanelOptions->SetLeft(normal.left());
     FControlPanelOptions->SetWidth(normal.width());
@@ -108,7 +196,8 @@ void TfrmControlPanel::StoreWindowPlacement()
 
 void TfrmControlPanel::ToggleControlPanel()
 {
-    if (isVisible())
+    // A window minimised on the taskbar counts as put away.
+    if (isVisible() && !isMinimized())
         HideToTray();
     else
         ShowRunningCopy();
@@ -128,10 +217,47 @@ void TfrmControlPanel::ShowRunningCopy()
 
 void TfrmControlPanel::HideToTray()
 {
-    hide();
-    // The icon is how the user comes back: shown even when autohide hid it.
-    if (FTray)
-        FTray->SetVisible(true);
+    MoveWindow(TWindowEvent::PutAway);
+}
+
+TWindowState TfrmControlPanel::WindowPlace() const
+{
+    if (!isVisible())
+        return TWindowState::Hidden;
+    return isMinimized() ? TWindowState::Minimized : TWindowState::Shown;
+}
+
+void TfrmControlPanel::MoveWindow(TWindowEvent event)
+{
+    if (FClosing)
+        return;
+    const bool tray = !FTray || FTray->TrayPresent();
+    const TWindowMove move = qr::MoveWindow(event, WindowPlace(), tray);
+    switch (move.State) {
+    case TWindowState::Shown:
+        break;
+    case TWindowState::Minimized:
+        if (!isVisible())
+            showMinimized();
+        else if (!isMinimized())
+            setWindowState(windowState() | Qt::WindowMinimized);
+        break;
+    case TWindowState::Hidden:
+        hide();
+        // The icon is how the user comes back: shown even when autohide hid it.
+        if (FTray)
+            FTray->SetVisible(true);
+        break;
+    }
+    // Without a tray the window is reached as any other: on the taskbar.
+    if (isVisible())
+        SetTaskbarEntry(*this, !tray);
+    if (move.TellStillRunning && !FToldStillRunning && FTray) {
+        FToldStillRunning = true;
+        const TBalloon note = StillRunningNote(FOptions ? FOptions->HotKeyOpenControl() : std::string());
+        FTray->ShowBalloon(QString::fromStdString(note.Title), QString::fromStdString(note.Text), note.TimeOut);
+    }
+    Platform().WindowSystem().Flush();
 }
 
 void TfrmControlPanel::ShowOptionsDialog()
@@ -172,7 +298,10 @@ void TfrmControlPanel::ShowOptionsDialog()
         std::rethrow_exception(error);
 }
 
-bool TfrmControlPanel::OpacityOffered() const { return Platform().WindowSystem().CompositorRunning(); }
+bool TfrmControlPanel::OpacityOffered() const
+{
+    return Platform().WindowSystem().CompositorRunning();
+}
 
 void TfrmControlPanel::ApplyOpacity()
 {
@@ -193,12 +322,23 @@ bool TfrmControlPanel::HandleCommandRequest(const TMessage& message)
 {
     using TRun = void (*)(TfrmControlPanel&);
     const std::pair<std::string_view, TRun> requests[] = {
-        {QR_NEXT_WALLPAPER, [](TfrmControlPanel& w) { if (w.FRotation) w.FRotation->ChangeWallpaper(TDirection::Next); }},
+        {QR_NEXT_WALLPAPER,
+         [](TfrmControlPanel& w) {
+             if (w.FRotation)
+                 w.FRotation->ChangeWallpaper(TDirection::Next);
+         }},
         {QR_PREVIOUS_WALLPAPER,
-         [](TfrmControlPanel& w) { if (w.FRotation) w.FRotation->ChangeWallpaper(TDirection::Previous); }},
+         [](TfrmControlPanel& w) {
+             if (w.FRotation)
+                 w.FRotation->ChangeWallpaper(TDirection::Previous);
+         }},
         {QR_OPTIONS, [](TfrmControlPanel& w) { w.ShowOptionsDialog(); }},
         {QR_CONTROL_PANEL, [](TfrmControlPanel& w) { w.ToggleControlPanel(); }},
-        {QR_CLEAR_DESKTOP, [](TfrmControlPanel& w) { if (w.FRotation) w.FRotation->ClearDesktop(); }},
+        {QR_CLEAR_DESKTOP,
+         [](TfrmControlPanel& w) {
+             if (w.FRotation)
+                 w.FRotation->ClearDesktop();
+         }},
     };
     for (const auto& [name, run] : requests)
         if (message.Is(name)) {

@@ -13,33 +13,12 @@
 #include "settings/uHotKeyMgr.h"
 #include "settings/uOptions.h"
 #include "ui/rules/uTrayRules.h"
+#include "ui/uCaptionedItem.h"
 #include "ui/uQtShortCut.h"
 #include "ui/uTrayIcon.h"
 #include "ui/ufrmControlPanel.h"
 
 namespace qr {
-
-namespace {
-
-// A tray item that shows its own caption for an action of the window:
-// it runs the action and follows its state.
-QAction* TrayItemFor(QAction* action, const QString& caption, QObject* parent)
-{
-    auto* item = new QAction(caption, parent);
-    item->setObjectName(QStringLiteral("mniTray") + action->objectName().mid(3));
-    const auto follow = [item, action] {
-        item->setIcon(action->icon());
-        item->setEnabled(action->isEnabled());
-        item->setVisible(action->isVisible());
-        item->setShortcut(action->shortcut());
-    };
-    follow();
-    QObject::connect(action, &QAction::changed, item, follow);
-    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
-    return item;
-}
-
-}  // namespace
 
 void TfrmControlPanel::BuildTray()
 {
@@ -50,6 +29,11 @@ void TfrmControlPanel::BuildTray()
             [this] { TApplicationEvents::Guard([this] { CoolTrayIconMouseEnter(); }); });
     connect(FTray, &TTrayIcon::MouseExit, this,
             [this] { TApplicationEvents::Guard([this] { CoolTrayIconMouseExit(); }); });
+    // A tray coming or going moves the window where it can be reached.
+    connect(FTray, &TTrayIcon::TraysChanged, this, [this] {
+        TApplicationEvents::Guard(
+            [this] { MoveWindow(FTray->TrayPresent() ? TWindowEvent::TrayAppeared : TWindowEvent::TrayGone); });
+    });
 
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("tmrTrayIcon"));
@@ -80,9 +64,8 @@ void TfrmControlPanel::ApplyHotKeyOptions()
 {
     if (!FOptions)
         return;
-    qr::ApplyHotKeyOptions(FHotKeyMgr.get(), *FOptions, [this](TShortCut shortCut) {
-        TApplicationEvents::Guard([&] { HotKeyPressed(shortCut); });
-    });
+    qr::ApplyHotKeyOptions(FHotKeyMgr.get(), *FOptions,
+                           [this](TShortCut shortCut) { TApplicationEvents::Guard([&] { HotKeyPressed(shortCut); }); });
 }
 
 void TfrmControlPanel::HotKeyPressed(std::uint16_t shortCut)
@@ -129,10 +112,14 @@ void TfrmControlPanel::AttachTray()
         QAction* action = Action(name);
         if (!action)
             return;
-        menu->addAction(caption.empty() ? action
-                                        : TrayItemFor(action, QString::fromUtf8(caption.data(),
-                                                                                static_cast<int>(caption.size())),
-                                                      menu));
+        if (caption.empty()) {
+            menu->addAction(action);
+            return;
+        }
+        // The tray's own caption, on the same mirror the main menus use.
+        QAction* item = CaptionedItem(action, caption, menu);
+        item->setObjectName(QStringLiteral("mniTray") + action->objectName().mid(3));
+        menu->addAction(item);
     };
     for (const TTrayMenuRow& row : TrayMenuLayout()) {
         if (row.Kind == TTrayMenuRow::Separator) {
@@ -170,8 +157,12 @@ void TfrmControlPanel::TrayClickAction()
     if (!FOptions)
         return;
     switch (TrayClickOperation(FOptions->ClickAction())) {
-    case TTrayClickOperation::ShowOptionsDialog: ShowOptionsDialog(); break;
-    case TTrayClickOperation::ToggleControlPanel: ToggleControlPanel(); break;
+    case TTrayClickOperation::ShowOptionsDialog:
+        ShowOptionsDialog();
+        break;
+    case TTrayClickOperation::ToggleControlPanel:
+        ToggleControlPanel();
+        break;
     case TTrayClickOperation::RotationTick:
         if (FRotation)
             FRotation->RotationTick();
@@ -180,7 +171,8 @@ void TfrmControlPanel::TrayClickAction()
         if (FRotation)
             FRotation->ClearDesktop();
         break;
-    case TTrayClickOperation::Nothing: break;
+    case TTrayClickOperation::Nothing:
+        break;
     }
 }
 
@@ -193,10 +185,9 @@ void TfrmControlPanel::tmrTrayIconTimer()
 void TfrmControlPanel::RefreshTrayToolTip()
 {
     const bool shownByHost = FOptions && FTray->Visible() && !FTray->HoverReported();
-    const auto balloon = shownByHost ? QuickInfoBalloon(*FOptions, [this] {
-        return FRotation ? FRotation->RemainingSeconds() : 0u;
-    })
-                                     : std::nullopt;
+    const auto balloon =
+        shownByHost ? QuickInfoBalloon(*FOptions, [this] { return FRotation ? FRotation->RemainingSeconds() : 0u; })
+                    : std::nullopt;
     const QString tip = balloon ? QString::fromStdString(balloon->Title + "\n" + balloon->Text) : QString();
     if (FTray->Icon()->toolTip() != tip)
         FTray->Icon()->setToolTip(tip);
@@ -235,11 +226,16 @@ void TfrmControlPanel::CoolTrayIconMouseEnter()
                            balloon->TimeOut);
 }
 
-void TfrmControlPanel::CoolTrayIconMouseExit() { FTray->HideBalloon(); }
+void TfrmControlPanel::CoolTrayIconMouseExit()
+{
+    FTray->HideBalloon();
+}
 
 void TfrmControlPanel::DestroyTrayPart()
 {
     FHotKeyMgr.reset();
+    if (testAttribute(Qt::WA_WState_Created))
+        Platform().WindowSystem().WatchFrame(winId(), {});
     if (FTray)
         FTray->HideBalloon();
 }

@@ -97,7 +97,7 @@ TEST_F(CommandsTest, MenusReadBackThroughTheAccessibilityTreeAsTheTablesSay)
     ASSERT_FALSE(window.empty());
     int code = -1;
     const std::string out =
-        Desktop.Shell("timeout 150 /usr/bin/python3 " QR_FIXTURES_DIR "/../e2e/read_menus.py quindle", &code);
+        Desktop.Shell("timeout 150 /usr/bin/python3 " QR_FIXTURES_DIR "/../e2e/read_menus.py 'Quindle Reri'", &code);
     ASSERT_EQ(code, 0) << out;
     // Enabled states depend on the list; captions, order, access keys, shortcuts and ticks do not.
     std::vector<std::string> items;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -71,7 +73,7 @@ protected:
             [&] {
                 std::istringstream tree(Desktop.Shell("xwininfo -root -tree"));
                 for (std::string line; std::getline(tree, line);) {
-                    if (line.find("(\"quindle\" \"quindle\")") == std::string::npos)
+                    if (line.find("(\"quindle\" \"Quindle Reri\")") == std::string::npos)
                         continue;
                     int w = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
                     const std::size_t size = line.find(")  ");
@@ -111,7 +113,7 @@ protected:
 
     bool IconEmbedded()
     {
-        return Desktop.Shell("xwininfo -root -tree").find("\"quindle\": (\"quindle\" \"quindle\")  22x22") !=
+        return Desktop.Shell("xwininfo -root -tree").find("\"Quindle Reri\": (\"quindle\" \"Quindle Reri\")  22x22") !=
                std::string::npos;
     }
 
@@ -128,10 +130,31 @@ protected:
             20s);
     }
 
+    // The window manager's frame round the window, from the window's own
+    // corner and the frame's extents: {left, top, width, height}; all -1
+    // when the window manager has not framed it.
+    std::array<int, 4> Frame(const std::string& window)
+    {
+        std::array<int, 4> frame{-1, -1, -1, -1};
+        const std::string info = Desktop.Shell("xwininfo -id " + window);
+        const std::string extents = Desktop.Shell("xprop -id " + window + " _NET_FRAME_EXTENTS");
+        int x = 0, y = 0, w = 0, h = 0, left = 0, right = 0, top = 0, bottom = 0;
+        const auto number = [&](const char* label, int& value) {
+            const std::size_t at = info.find(label);
+            return at != std::string::npos && std::sscanf(info.c_str() + at + std::strlen(label), "%d", &value) == 1;
+        };
+        if (number("Absolute upper-left X:", x) && number("Absolute upper-left Y:", y) && number("Width:", w) &&
+            number("Height:", h) && extents.find(" = ") != std::string::npos &&
+            std::sscanf(extents.c_str() + extents.find(" = ") + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom) == 4)
+            frame = {x - left, y - top, w + left + right, h + top + bottom};
+        return frame;
+    }
+
     // A request line straight into the running copy's channel, as another process sends it.
     void Send(const std::string& line)
     {
-        const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/QuindleReri_OneInstance32.Default.socket";
+        const std::string socket =
+            std::string(std::getenv("XDG_RUNTIME_DIR")) + "/QuindleReri_OneInstance32.Default.socket";
         Desktop.Shell("python3 -c \"import socket; s = socket.socket(socket.AF_UNIX); s.connect('" + socket +
                       "'); s.sendall(b'" + line + "\\n'); s.recv(8)\"");
     }
@@ -179,6 +202,80 @@ TEST_F(TrayTest, ClickActionOneShowsTheWindowAtItsStoredPlaceAndASecondClickHide
     EXPECT_EQ(PanelOption("Top"), "0xc8");
     EXPECT_EQ(PanelOption("Width"), "0x2bc");
     EXPECT_EQ(PanelOption("Height"), "0x1e0");
+}
+
+TEST_F(TrayTest, EveryWayOfShowingTheWindowPutsItsFrameAtTheStoredCorner)
+{
+    Desktop.SetOption("MinimizeToSystemTray", 0);
+    Desktop.SetOption("ClickAction", 1);
+    SetPanelOption("Left", 100);
+    SetPanelOption("Top", 200);
+    SetPanelOption("Width", 700);
+    SetPanelOption("Height", 480);
+    std::array<int, 4> frame{};
+    // The frame's corner once the window manager has framed the window.
+    const auto framedAt = [&](int left, int top) {
+        Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1);
+        const auto windows = Desktop.Windows(TDesktop::ControlPanelTitle);
+        return !windows.empty() && Desktop.WaitFor(
+                                       [&] {
+                                           frame = Frame(windows.front());
+                                           return frame[0] == left && frame[1] == top;
+                                       },
+                                       10s);
+    };
+    const pid_t first = Desktop.Start();
+    EXPECT_TRUE(framedAt(100, 200)) << "at the start: " << frame[0] << "," << frame[1];
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    EXPECT_EQ(frame[2], 702);
+    Desktop.Shell("xdotool windowmove " + window + " 150 120");
+    EXPECT_TRUE(framedAt(150, 120)) << "moved: " << frame[0] << "," << frame[1];
+
+    // Closed into the tray, which stores the placement, and shown by the icon.
+    const auto icon = WaitForIcon();
+    ASSERT_NE(icon.first, -1);
+    Desktop.CloseButton(window);
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    Click(icon, 1);
+    EXPECT_TRUE(framedAt(150, 120)) << "shown by the tray: " << frame[0] << "," << frame[1];
+
+    // Minimised again and ended there: the frame's corner is what is stored.
+    Desktop.Shell("xdotool windowminimize " + window);
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    Desktop.Shell(Desktop.Quindle() + " -exit");
+    ASSERT_EQ(Desktop.WaitExit(first), 0);
+    EXPECT_EQ(PanelOption("Left"), "0x96");
+    EXPECT_EQ(PanelOption("Top"), "0x78");
+
+    // The next start, and a second start's request to show it.
+    Desktop.Start();
+    EXPECT_TRUE(framedAt(150, 120)) << "started again: " << frame[0] << "," << frame[1];
+    ASSERT_TRUE(Desktop.WaitServing());
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    Desktop.Shell(Desktop.Quindle());
+    EXPECT_TRUE(framedAt(150, 120)) << "shown by a second start: " << frame[0] << "," << frame[1];
+}
+
+TEST_F(TrayTest, AStoredSizeLargerThanTheFreeAreaKeepsTheWholeFrameInIt)
+{
+    Desktop.SetOption("MinimizeToSystemTray", 0);
+    SetPanelOption("Left", 100);
+    SetPanelOption("Top", 50);
+    SetPanelOption("Width", 2400);
+    SetPanelOption("Height", 1300);
+    // The free area is the whole screen: trayer reserves no edge here.
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    std::array<int, 4> frame{};
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] {
+            frame = Frame(window);
+            return frame == std::array<int, 4>{0, 0, 1920, 1080};
+        },
+        10s))
+        << frame[0] << "," << frame[1] << " " << frame[2] << "x" << frame[3];
 }
 
 TEST_F(TrayTest, AStartThatStaysInTheTrayStoresNoPlacement)
@@ -233,9 +330,9 @@ TEST_F(TrayTest, ACombinationAnotherClientHoldsIsLeftToItWhileTheOtherFourWork)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
     const xcb_keycode_t right = KeyCode(other, 0xFF53);  // XK_Right
     ASSERT_NE(right, 0);
-    xcb_generic_error_t* error = xcb_request_check(
-        other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, right,
-                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t* error =
+        xcb_request_check(other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, right,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(error, nullptr);
 
     Desktop.SetOption("LastActiveWallpaperIndex", 1);
@@ -255,6 +352,25 @@ TEST_F(TrayTest, ACombinationAnotherClientHoldsIsLeftToItWhileTheOtherFourWork)
     Desktop.Shell("xdotool key ctrl+alt+h");
     EXPECT_NE(WaitForIcon().first, -1) << "the icon is back";
     xcb_disconnect(other);
+}
+
+TEST_F(TrayTest, AfterTheKeyboardLayoutChangesTheHotKeysAreTheKeysThatNowTypeThem)
+{
+    Desktop.Start();
+    ASSERT_NE(WaitForIcon().first, -1);
+    // Dvorak: P moves to the key that typed R.
+    int code = -1;
+    Desktop.Shell("setxkbmap -layout us -variant dvorak", &code);
+    ASSERT_EQ(code, 0) << "the layout could not be changed";
+    // The mapping's events reached the program before these requests did;
+    // two answered requests mean its loop has gone round past them.
+    ASSERT_TRUE(Desktop.WaitServing() && Desktop.WaitServing());
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1)) << "Ctrl+Alt+P on the new layout";
+    Desktop.Shell("setxkbmap -layout us");
+    ASSERT_TRUE(Desktop.WaitServing() && Desktop.WaitServing());
+    Desktop.Shell("xdotool key ctrl+alt+p");
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0)) << "and back on the old one";
 }
 
 TEST_F(TrayTest, AHiddenIconComesBackAsSoonAsThePointerRestsOnTheTray)
@@ -320,6 +436,26 @@ TEST_F(TrayTest, OnAStatusNotifierHostTheToolTipKeepsTheRemainingTimeAndActivati
     EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
 }
 
+TEST_F(TrayTest, WithQuickInformationOffTheItemHasTheProgramsNameAsItsTitleAndNoToolTip)
+{
+    ASSERT_TRUE(Desktop.StartStatusNotifierHost()) << "the StatusNotifierItem host did not come up";
+    Desktop.SetOption("QuickInfo", 0);
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitServing());
+    std::string item;
+    ASSERT_TRUE(Desktop.WaitFor([&] { return !(item = Desktop.StatusNotifierItem()).empty(); }, 20s));
+    const auto property = [&](const std::string& name) {
+        return Desktop.Shell("dbus-send --session --print-reply --dest=" + item +
+                             " /StatusNotifierItem org.freedesktop.DBus.Properties.Get "
+                             "string:org.kde.StatusNotifierItem string:" + name);
+    };
+    EXPECT_NE(property("Title").find("string \"Quindle Reri\""), std::string::npos) << property("Title");
+    // (icon name, icon pixmaps, title, text): both texts empty.
+    const std::string toolTip = property("ToolTip");
+    EXPECT_EQ(toolTip.find("quindle"), std::string::npos) << toolTip;
+    EXPECT_EQ(toolTip.find("Quick info"), std::string::npos) << toolTip;
+}
+
 TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
 {
     QuickInfoWithTenMinutes();
@@ -336,7 +472,8 @@ TEST_F(TrayTest, ThePointerOnTheIconShowsQuickInfoWithTheRemainingTime)
     Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "quick-info.png");
     // Leaving the icon takes it away.
     Desktop.Shell("xdotool mousemove 400 400");
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shell("xdotool search --onlyvisible --name '^Quick info'").empty(); }, 10s));
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] { return Desktop.Shell("xdotool search --onlyvisible --name '^Quick info'").empty(); }, 10s));
 }
 
 TEST_F(TrayTest, WhereANotificationServiceRunsTheQuickInfoIsANotificationClosedOnLeaving)
@@ -375,9 +512,77 @@ TEST_F(TrayTest, TheOpacityPreviewSetsTheWindowsOpacityAndItsEndPutsTheStoredOne
     EXPECT_TRUE(Desktop.WaitFor([&] { return opacity().find("= 2021161080") != std::string::npos; }, 10s)) << opacity();
     // The stored opacity, 255: opaque again (no property, or the full value).
     Send("3031 0 0");
-    EXPECT_TRUE(Desktop.WaitFor([&] { return opacity().find("not found") != std::string::npos ||
-                                             opacity().find("= 4294967295") != std::string::npos; }, 10s))
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] {
+            return opacity().find("not found") != std::string::npos ||
+                   opacity().find("= 4294967295") != std::string::npos;
+        },
+        10s))
         << opacity();
+}
+
+}  // namespace
+
+namespace {
+
+// A desktop without any tray at first: the window stays reachable.
+class NoTrayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Desktop.WriteThreeColourPackage();
+        Desktop.SetOption("MinimizeToSystemTray", 0);
+        Desktop.SetOption("ChangeOnTimer", 0);
+    }
+    std::string State(const std::string& window)
+    {
+        return Desktop.Shell("xprop -id " + window + " WM_STATE _NET_WM_STATE");
+    }
+    TDesktop Desktop{false};
+};
+
+TEST_F(NoTrayTest, MinimisingKeepsTheWindowOnTheTaskbarUntilATrayAppearsAndTakesItIn)
+{
+    Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    const std::string window = Desktop.Windows(TDesktop::ControlPanelTitle).at(0);
+    ASSERT_TRUE(Desktop.WaitServing());
+    EXPECT_EQ(State(window).find("SKIP_TASKBAR"), std::string::npos) << "an ordinary window: " << State(window);
+
+    Desktop.Shell("xdotool windowminimize " + window);
+    // Iconic on the taskbar, not withdrawn.
+    EXPECT_TRUE(Desktop.WaitFor([&] { return State(window).find("Iconic") != std::string::npos; }, 10s))
+        << State(window);
+    EXPECT_EQ(State(window).find("SKIP_TASKBAR"), std::string::npos) << State(window);
+
+    // A tray comes: the icon embeds, and the minimised window goes into the tray.
+    Desktop.StartTray();
+    EXPECT_NE(Desktop.TrayIcon().first, -1) << "the icon did not embed in the tray that came";
+    EXPECT_TRUE(Desktop.WaitFor([&] { return State(window).find("Iconic") == std::string::npos; }, 10s))
+        << State(window);
+    EXPECT_TRUE(Desktop.Windows(TDesktop::ControlPanelTitle).empty());
+}
+
+TEST_F(NoTrayTest, TheFirstCloseSaysThatTheProgramKeepsRunningAndHowToReachIt)
+{
+    const pid_t pid = Desktop.Start();
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
+    ASSERT_TRUE(Desktop.WaitServing());
+    Desktop.CloseButton(Desktop.Windows(TDesktop::ControlPanelTitle).at(0));
+    ASSERT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 0));
+    std::string note;
+    EXPECT_TRUE(Desktop.WaitFor(
+        [&] {
+            note = Desktop.Shell("xdotool search --onlyvisible --name '^Quindle Reri is still running' getwindowname");
+            return !note.empty();
+        },
+        10s));
+    EXPECT_NE(note.find("start Quindle Reri again or press Ctrl+Alt+P."), std::string::npos) << note;
+    Desktop.Shell("import -window root " + std::string(::testing::TempDir()) + "still-running.png");
+    EXPECT_TRUE(Desktop.Running(pid));
+    // Started again, the running copy shows its window.
+    Desktop.Shell(Desktop.Quindle());
+    EXPECT_TRUE(Desktop.WaitWindows(TDesktop::ControlPanelTitle, 1));
 }
 
 }  // namespace

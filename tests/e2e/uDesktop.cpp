@@ -48,10 +48,10 @@ std::string Quote(const std::string& text)
 
 }  // namespace
 
-TDesktop::TDesktop()
+TDesktop::TDesktop(bool withTray)
 {
     try {
-        Setup();
+        Setup(withTray);
     } catch (...) {
         // A desktop that did not come up leaves nothing running.
         EndAll();
@@ -59,7 +59,7 @@ TDesktop::TDesktop()
     }
 }
 
-void TDesktop::Setup()
+void TDesktop::Setup(bool withTray)
 {
     for (const char* folder : {"config", "runtime", "home", "program"})
         fs::create_directories(Root / folder);
@@ -102,6 +102,12 @@ void TDesktop::Setup()
     }
     if (!managed)
         throw std::runtime_error("the window manager did not start");
+    if (withTray)
+        StartTray();
+}
+
+void TDesktop::StartTray()
+{
     Spawn({"trayer", "--edge", "bottom", "--align", "right", "--SetDockType", "true", "--expand", "false",
            "--width", "10", "--height", "24"});
 }
@@ -345,7 +351,7 @@ std::pair<int, int> TDesktop::TrayIcon()
             for (std::string line; std::getline(tree, line);) {
                 const std::size_t size = line.find(")  ");
                 int w = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
-                if (line.find("(\"quindle\" \"quindle\")") == std::string::npos || size == std::string::npos ||
+                if (line.find("(\"quindle\" \"Quindle Reri\")") == std::string::npos || size == std::string::npos ||
                     std::sscanf(line.c_str() + size + 3, "%dx%d+%d+%d +%d+%d", &w, &h, &x, &y, &ax, &ay) != 6)
                     continue;
                 // Small, and in the tray at the bottom of the screen.

@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 class TDesktop {
 public:
-    TDesktop();
+    // withTray false: no tray at first (StartTray brings one).
+    explicit TDesktop(bool withTray = true);
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
@@ -85,8 +86,11 @@ public:
     // embedded in the tray; {-1, -1} when it did not within 20 s.
     std::pair<int, int> TrayIcon();
 
+    // Starts the XEmbed tray (trayer) at the bottom right.
+    void StartTray();
+
 private:
-    void Setup();
+    void Setup(bool withTray);
     void EndAll();
     pid_t Spawn(const std::vector<std::string>& argv);
 

@@ -44,6 +44,18 @@ TEST_F(HotKeyMgrTest, AFreshAccountRegistersTheFiveDefaultsInOrderAndStoresThem)
     }
 }
 
+TEST_F(HotKeyMgrTest, EachCombinationIsRegisteredForWhatItDoes)
+{
+    Apply();
+    std::vector<std::string> actions;
+    for (const THotKeyComponent::TRegistration& registration : Component.Registered())
+        actions.push_back(registration.Action.Id + "|" + registration.Action.Description);
+    EXPECT_EQ(actions, (std::vector<std::string>{"NextWallpaper|Next wallpaper", "PreviousWallpaper|Previous wallpaper",
+                                                 "OpenOptionsDialog|Open Options dialog",
+                                                 "OpenControl|Open/Close Control Panel",
+                                                 "HideTrayIcon|Show/Hide tray icon"}));
+}
+
 TEST_F(HotKeyMgrTest, AnEmptyOptionRegistersNothingForItsCommand)
 {
     Options.SetHotKeyOpenControl("");

@@ -6,18 +6,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "core/uWallpaperRotation.h"
 #include "platform/fake/uFakePlatform.h"
 #include "settings/uControlPanelOptions.h"
 #include "settings/uOptions.h"
-#include "ui/uTrayIcon.h"
-#include "ui/ufrmControlPanel.h"
 #include "uControlPanelFixture.h"
 #include "uTempFolder.h"
+#include "ui/rules/uTrayRules.h"
+#include "ui/uTrayIcon.h"
+#include "ui/ufrmControlPanel.h"
 
 namespace qr {
 namespace {
@@ -74,11 +75,11 @@ TEST_F(ControlPanelTray, TheTrayMenuHoldsTheWrittenItemsBoundToTheWindowsCommand
     QMenu* menu = window->TrayMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(window->TrayIcon()->Icon()->contextMenu(), menu);
-    EXPECT_EQ(Lines(*menu), (std::vector<std::string>{"Control &Panel", "&Options...", "&Theme", "-", "&Add Files...",
-                                                      "C&lear Desktop", "&Next Wallpaper", "&Previous Wallpaper", "-",
-                                                      "&Help", "&Support", "  Request Support &Online",
-                                                      "  Request Support via &E-mail", "  -",
-                                                      "  &Anonymous Feedback", "&About", "-", "E&xit"}));
+    EXPECT_EQ(Lines(*menu),
+              (std::vector<std::string>{"Control &Panel", "&Options...", "&Theme", "-", "&Add Files...",
+                                        "C&lear Desktop", "&Next Wallpaper", "&Previous Wallpaper", "-", "&Help",
+                                        "&Support", "  Request Support &Online", "  Request Support via &E-mail", "  -",
+                                        "  &Anonymous Feedback", "&About", "-", "E&xit"}));
     QMenu* themes = menu->actions().at(2)->menu();
     ASSERT_NE(themes, nullptr);
     ASSERT_EQ(themes->actions().size(), 25);
@@ -281,6 +282,69 @@ TEST_F(ControlPanelTray, ThePlacementShownIsThePlacementStoredAndANeverShownWind
     window->ToggleControlPanel();
     EXPECT_EQ(window->frameGeometry().right(), 799);
     EXPECT_EQ(window->size(), QSize(600, 400));
+}
+
+TEST_F(ControlPanelTray, WithoutATrayTheWindowStaysOnTheTaskbarAndATrayThatAppearsTakesItIn)
+{
+    Fakes.WindowSystem.XEmbedTray = false;
+    auto window = Create();
+    // A start in the tray: minimised on the taskbar instead.
+    window->MoveWindow(TWindowEvent::Minimize);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    // Shown, and put away by the Control Panel command: minimised again, not hidden.
+    window->ToggleControlPanel();
+    EXPECT_EQ(window->WindowPlace(), TWindowState::Shown);
+    window->ToggleControlPanel();
+    EXPECT_EQ(window->WindowPlace(), TWindowState::Minimized);
+
+    // A tray appears: the minimised window goes into it.
+    Fakes.WindowSystem.SetTrays(true, false);
+    EXPECT_EQ(window->WindowPlace(), TWindowState::Hidden);
+    EXPECT_TRUE(window->TrayIcon()->Visible());
+    // It goes: the hidden window comes back to the taskbar, minimised.
+    Fakes.WindowSystem.SetTrays(false, false);
+    EXPECT_EQ(window->WindowPlace(), TWindowState::Minimized);
+}
+
+TEST_F(ControlPanelTray, WithoutATrayTheFirstCloseSaysOnceHowToReachTheRunningProgram)
+{
+    Fakes.WindowSystem.XEmbedTray = false;
+    auto window = Create();
+    window->show();
+    EXPECT_FALSE(window->FormCloseQuery()) << "the program keeps running";
+    EXPECT_FALSE(window->isVisible());
+    QWidget* note = window->TrayIcon()->OwnBalloon();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->windowTitle().toStdString(),
+              "Quindle Reri is still running - It keeps changing the wallpaper. To show the Control Panel, start "
+              "Quindle Reri again or press Ctrl+Alt+P.");
+    window->TrayIcon()->HideBalloon();
+    test::WaitUntil([&] { return window->TrayIcon()->OwnBalloon() == nullptr; });
+
+    window->ToggleControlPanel();
+    EXPECT_FALSE(window->FormCloseQuery());
+    EXPECT_EQ(window->TrayIcon()->OwnBalloon(), nullptr) << "said once";
+
+    // With a tray, a close says nothing: the icon is there.
+    Fakes.WindowSystem.SetTrays(true, false);
+    window->ToggleControlPanel();
+    EXPECT_FALSE(window->FormCloseQuery());
+    EXPECT_EQ(window->TrayIcon()->OwnBalloon(), nullptr);
+}
+
+TEST_F(ControlPanelTray, ATrayItemFollowsItsCommandsCaptionlessStateTicksAndKeys)
+{
+    auto window = Create();
+    QAction* source = window->Action("actControlPanel");
+    QAction* item = window->TrayMenu()->actions().at(0);
+    source->setCheckable(true);
+    source->setChecked(true);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+    source->setShortcuts({QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F10)});
+    EXPECT_EQ(item->shortcuts().size(), 2);
+    EXPECT_EQ(item->shortcutContext(), Qt::WidgetShortcut) << "shown only: the command owns its keys";
 }
 
 TEST_F(ControlPanelTray, CommandLineRequestsRunTheirCommandsOnceTheSenderHasItsAnswer)

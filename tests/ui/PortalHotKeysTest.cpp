@@ -107,8 +107,9 @@ TEST_F(PortalHotKeysTest, TheRegisteredSetIsBoundInOneSessionAndItsActivationsAr
     EXPECT_EQ(log[0], "register quindle-reri") << "named before any request";
     EXPECT_TRUE(log[1].startsWith("create "));
     const QString session = log[1].mid(7);
-    EXPECT_EQ(log[2], "bind " + session + " CTRL+ALT+Left|CTRL+ALT+Left|Quindle Reri hotkey CTRL+ALT+Left");
-    EXPECT_EQ(log[3], "bind " + session + " CTRL+ALT+Right|CTRL+ALT+Right|Quindle Reri hotkey CTRL+ALT+Right");
+    // Registered without an action, a combination names itself.
+    EXPECT_EQ(log[2], "bind " + session + " CTRL+ALT+Left|CTRL+ALT+Left|CTRL+ALT+Left");
+    EXPECT_EQ(log[3], "bind " + session + " CTRL+ALT+Right|CTRL+ALT+Right|CTRL+ALT+Right");
 
     Control(QStringLiteral("Press"), {QStringLiteral("CTRL+ALT+Right")});
     Control(QStringLiteral("Press"), {QStringLiteral("CTRL+x")});  // not ours
@@ -150,6 +151,29 @@ TEST_F(PortalHotKeysTest, TheSameKeysTakenBackAskNothingAndAnotherSetIsBoundInAN
     HotKeys->UnregisterAll();
     ASSERT_TRUE(WaitFor([&] { return Log().size() == 9; }));
     EXPECT_EQ(Log()[8], "close " + second);
+}
+
+TEST_F(PortalHotKeysTest, EachShortcutIsNamedByItsActionSoAChangedKeyKeepsItsEntry)
+{
+    StartPortal();
+    CreateHotKeys();
+    const int next = HotKeys->Register(CtrlAltRight, {"NextWallpaper", "Next wallpaper"});
+    HotKeys->Register(CtrlAltLeft, {"PreviousWallpaper", "Previous wallpaper"});
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 4; })) << Log().join('\n').toStdString();
+    const QString first = Log()[1].mid(7);
+    EXPECT_EQ(Log()[2], "bind " + first + " NextWallpaper|CTRL+ALT+Right|Next wallpaper");
+    EXPECT_EQ(Log()[3], "bind " + first + " PreviousWallpaper|CTRL+ALT+Left|Previous wallpaper");
+    Control(QStringLiteral("Press"), {QStringLiteral("NextWallpaper")});
+    ASSERT_TRUE(WaitFor([&] { return !Presses.empty(); }));
+    EXPECT_EQ(Presses[0], std::make_pair(CtrlAltRight, next));
+
+    // Another key for the same action: bound again under the same name.
+    HotKeys->UnregisterAll();
+    HotKeys->Register(ShiftCtrlF12, {"NextWallpaper", "Next wallpaper"});
+    HotKeys->Register(CtrlAltLeft, {"PreviousWallpaper", "Previous wallpaper"});
+    ASSERT_TRUE(WaitFor([&] { return Log().size() == 8; })) << Log().join('\n').toStdString();
+    const QString second = Log()[5].mid(7);
+    EXPECT_EQ(Log()[6], "bind " + second + " NextWallpaper|CTRL+SHIFT+F12|Next wallpaper");
 }
 
 TEST_F(PortalHotKeysTest, WithoutAPortalLaterRegistrationsAreRefused)

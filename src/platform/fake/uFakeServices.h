@@ -1,5 +1,6 @@
 #pragma once
 // Recording doubles of the process, lock, channel and autostart services.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,8 +134,24 @@ public:
     bool PointerOnTray = false;
     int Watches = 0;
     int Flushes = 0;
+    // An XEmbed tray runs; no StatusNotifierItem host.
+    bool XEmbedTray = true;
+    bool ItemHost = false;
+    std::function<void()> TraysChanged;
     bool CompositorRunning() override { return Compositor; }
     bool PointerOverTrayArea() override { return PointerOnTray; }
+    bool TrayPresent(TTrayKind kind) override { return kind == TTrayKind::XEmbed ? XEmbedTray : ItemHost; }
+    void WatchTrays(std::function<void()> changed) override { TraysChanged = std::move(changed); }
+    std::function<void()> Framed;
+    void WatchFrame(std::uint64_t, std::function<void()> framed) override { Framed = std::move(framed); }
+    // A tray appears or goes, as the desktop would tell it.
+    void SetTrays(bool xembed, bool itemHost)
+    {
+        XEmbedTray = xembed;
+        ItemHost = itemHost;
+        if (TraysChanged)
+            TraysChanged();
+    }
     void WatchTrayArea() override { ++Watches; }
     void Flush() override { ++Flushes; }
 };

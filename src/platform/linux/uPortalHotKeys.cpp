@@ -87,7 +87,8 @@ TPortalHotKeys::TPortalHotKeys(QDBusConnection bus, const QString& appId) : FBus
     // nothing; so does a connection that has named itself already.
     if (!appId.isEmpty()) {
         QDBusMessage registration = QDBusMessage::createMethodCall(
-            PortalService, PortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+            PortalService, PortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
+            QStringLiteral("Register"));
         registration << appId << QVariantMap();
         FBus.asyncCall(registration);
     }
@@ -116,6 +117,20 @@ std::string TPortalHotKeys::Trigger(std::uint16_t shortCut)
     return trigger + key;
 }
 
+QString TPortalHotKeys::Id(const TRegistration& registration)
+{
+    return QString::fromStdString(registration.Action.Id.empty() ? Trigger(registration.ShortCut)
+                                                                 : registration.Action.Id);
+}
+
+QString TPortalHotKeys::Description(std::uint16_t shortCut) const
+{
+    for (const TRegistration& registration : Registered())
+        if (registration.ShortCut == shortCut && !registration.Action.Description.empty())
+            return QString::fromStdString(registration.Action.Description);
+    return QString::fromStdString(Trigger(shortCut));
+}
+
 bool TPortalHotKeys::Grab(std::uint16_t shortCut)
 {
     if (FUnavailable || Trigger(shortCut).empty())
@@ -124,7 +139,10 @@ bool TPortalHotKeys::Grab(std::uint16_t shortCut)
     return true;
 }
 
-void TPortalHotKeys::Ungrab(std::uint16_t) { QueueSync(); }
+void TPortalHotKeys::Ungrab(std::uint16_t)
+{
+    QueueSync();
+}
 
 void TPortalHotKeys::QueueSync()
 {
@@ -143,7 +161,7 @@ void TPortalHotKeys::Sync()
         return;
     std::map<QString, std::uint16_t> wanted;
     for (const TRegistration& registration : Registered())
-        wanted[QString::fromStdString(Trigger(registration.ShortCut))] = registration.ShortCut;
+        wanted[Id(registration)] = registration.ShortCut;
     if (wanted == FBound && (!FSession.isEmpty() || wanted.empty()))
         return;
     // A session binds once: another set needs a new session.
@@ -171,8 +189,8 @@ void TPortalHotKeys::BindShortcuts()
     QList<TPortalShortcut> shortcuts;
     for (const auto& [id, shortCut] : FBinding)
         shortcuts.push_back({id,
-                             {{QStringLiteral("description"), QStringLiteral("Quindle Reri hotkey %1").arg(id)},
-                              {QStringLiteral("preferred_trigger"), id}}});
+                             {{QStringLiteral("description"), Description(shortCut)},
+                              {QStringLiteral("preferred_trigger"), QString::fromStdString(Trigger(shortCut))}}});
     const QString token = NextToken();
     SendRequest(QStringLiteral("BindShortcuts"),
                 {QVariant::fromValue(QDBusObjectPath(FSession)), QVariant::fromValue(shortcuts), QString(),

@@ -31,8 +31,8 @@ public:
     TPortalHotKeys(QDBusConnection bus, const QString& appId);
     ~TPortalHotKeys() override;
 
-    // The combination as desktop shortcut settings write it, also the
-    // shortcut's identifier: "CTRL+ALT+Right"; empty when the key has no name.
+    // The combination as desktop shortcut settings write it, the preferred
+    // trigger: "CTRL+ALT+Right"; empty when the key has no name.
     static std::string Trigger(std::uint16_t shortCut);
 
 protected:
@@ -57,6 +57,11 @@ private:
     // Starts or stops listening for the answer on FRequestPath.
     void Listen(bool on);
     void Unavailable(const QString& why);
+    // The shortcut's identifier is what it does (the desktop keeps the
+    // user's keys under it), else the trigger; the description says what it
+    // does.
+    static QString Id(const TRegistration& registration);
+    QString Description(std::uint16_t shortCut) const;
 
     QDBusConnection FBus;
     QString FSession;
@@ -64,6 +69,7 @@ private:
     bool FSyncQueued = false;
     bool FUnavailable = false;
     // Identifier to combination: what the session bound, what is being bound.
+    // A combination changed under the same identifier is a new set.
     std::map<QString, std::uint16_t> FBound;
     std::map<QString, std::uint16_t> FBinding;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/linux/uVirtualKeys.h"
@@ -42,11 +43,17 @@ struct TKeySymbols {
 
 }  // namespace
 
-TX11HotKeys::TX11HotKeys(xcb_connection_t* connection)
-    : FConnection(connection), FContext(std::make_unique<QObject>())
+TX11HotKeys::TX11HotKeys(xcb_connection_t* connection) : FConnection(connection), FContext(std::make_unique<QObject>())
 {
     FRoot = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     ReadLockMasks();
+    // The toolkit takes the keyboard extension's events (a new layout comes
+    // as one of them, not as a core MappingNotify).
+    const char* xkb = "XKEYBOARD";
+    std::unique_ptr<xcb_query_extension_reply_t, TFree> extension(xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(xkb)), xkb), nullptr));
+    if (extension && extension->present)
+        FXkbEvent = extension->first_event;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -60,6 +67,7 @@ TX11HotKeys::~TX11HotKeys()
 void TX11HotKeys::ReadLockMasks()
 {
     // Which modifier bits NumLock and ScrollLock set on this keyboard.
+    FNumLock = FScrollLock = 0;
     const TKeySymbols symbols(FConnection);
     const xcb_keycode_t numLock = symbols.KeyCode(NumLockSym);
     const xcb_keycode_t scrollLock = symbols.KeyCode(ScrollLockSym);
@@ -115,8 +123,8 @@ bool TX11HotKeys::Grab(std::uint16_t shortCut)
         return false;
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint16_t modifiers : Variants(shortCut))
-        cookies.push_back(xcb_grab_key_checked(FConnection, 1, FRoot, modifiers, code, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(
+            xcb_grab_key_checked(FConnection, 1, FRoot, modifiers, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     // Every variant must be ours; one that another client holds refuses the whole combination.
     bool granted = true;
     for (const xcb_void_cookie_t& cookie : cookies)
@@ -148,11 +156,75 @@ void TX11HotKeys::Ungrab(std::uint16_t shortCut)
     UngrabVariants(shortCut, code);
 }
 
+bool TX11HotKeys::KeyboardMappingChanged(const xcb_generic_event_t* event) const
+{
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_MAPPING_NOTIFY)
+        return reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER;
+    // The keyboard extension's events share one code; the second byte is
+    // the kind: 0 a new keyboard, 1 a changed map.
+    const std::uint8_t kind = reinterpret_cast<const std::uint8_t*>(event)[1];
+    return FXkbEvent != 0 && type == FXkbEvent && (kind == 0 || kind == 1);
+}
+
+void TX11HotKeys::Regrab()
+{
+    FRegrabQueued = false;
+    const std::map<std::uint16_t, xcb_keycode_t> grabbed = FGrabbed;
+    const std::uint16_t numLock = FNumLock;
+    const std::uint16_t scrollLock = FScrollLock;
+    ReadLockMasks();
+    if (numLock != FNumLock || scrollLock != FScrollLock) {
+        // Other lock bits: every variant changes. Released with the old ones.
+        const std::uint16_t newNumLock = FNumLock, newScrollLock = FScrollLock;
+        FNumLock = numLock;
+        FScrollLock = scrollLock;
+        for (const auto& [shortCut, code] : grabbed)
+            UngrabVariants(shortCut, code);
+        FGrabbed.clear();
+        FNumLock = newNumLock;
+        FScrollLock = newScrollLock;
+        for (const auto& [shortCut, code] : grabbed)
+            Grab(shortCut);
+        return;
+    }
+    // Only the combinations whose key moved, the new key taken before the old
+    // one is let go: a key pressed meanwhile is never lost. One whose new key
+    // another client holds is refused, as at its registration.
+    const TKeySymbols symbols(FConnection);
+    std::vector<std::pair<std::uint16_t, xcb_keycode_t>> moved;
+    for (const auto& [shortCut, code] : grabbed)
+        if (symbols.KeyCode(KeySymOfVirtualKey(shortCut & 0xFF)) != code) {
+            moved.emplace_back(shortCut, code);
+            FGrabbed.erase(shortCut);
+            Grab(shortCut);
+        }
+    // An old key is let go unless another combination now holds it with the
+    // same modifiers (two keys that swapped places).
+    for (const auto& [shortCut, code] : moved) {
+        const bool reused = std::any_of(FGrabbed.begin(), FGrabbed.end(), [&](const auto& held) {
+            return held.second == code && ModifierMask(held.first) == ModifierMask(shortCut);
+        });
+        if (!reused)
+            UngrabVariants(shortCut, code);
+    }
+}
+
 bool TX11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (KeyboardMappingChanged(event)) {
+        // Once the toolkit has read the new mapping too; a burst of changes
+        // grabs once.
+        if (!FRegrabQueued && !FGrabbed.empty()) {
+            FRegrabQueued = true;
+            QMetaObject::invokeMethod(
+                FContext.get(), [this] { TApplicationEvents::Guard([this] { Regrab(); }); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
     const std::uint8_t type = event->response_type & 0x7F;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
@@ -165,9 +237,10 @@ bool TX11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
             // Handled once the toolkit is done with this event: a command
             // may open a modal dialog.
             if (type == XCB_KEY_PRESS)
-                QMetaObject::invokeMethod(FContext.get(), [this, pressed = shortCut] {
-                    TApplicationEvents::Guard([&] { Pressed(pressed); });
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    FContext.get(),
+                    [this, pressed = shortCut] { TApplicationEvents::Guard([&] { Pressed(pressed); }); },
+                    Qt::QueuedConnection);
             return true;
         }
     return false;

@@ -3,7 +3,8 @@
 // window, also with NumLock, CapsLock and ScrollLock on, so that the lock
 // keys do not matter. A grab that another client holds fails with BadAccess
 // and is refused. Presses arrive as key events on the toolkit's own X
-// connection, picked up by a native event filter on the window's thread.
+// connection, picked up by a native event filter on the window's thread. A
+// change of the keyboard's mapping grabs every combination again.
 #include <QAbstractNativeEventFilter>
 #include <xcb/xcb.h>
 
@@ -31,6 +32,10 @@ private:
     std::uint16_t ModifierMask(std::uint16_t shortCut) const;
     std::vector<std::uint16_t> Variants(std::uint16_t shortCut) const;
     void UngrabVariants(std::uint16_t shortCut, xcb_keycode_t code);
+    // The keyboard's mapping changed (another layout, a changed key): every
+    // combination is grabbed again on the key codes that now give it.
+    void Regrab();
+    bool KeyboardMappingChanged(const xcb_generic_event_t* event) const;
 
     xcb_connection_t* FConnection;
     xcb_window_t FRoot = 0;
@@ -40,6 +45,9 @@ private:
     std::map<std::uint16_t, xcb_keycode_t> FGrabbed;
     // Queued presses die with it.
     std::unique_ptr<QObject> FContext;
+    // The keyboard extension's first event code; 0 without the extension.
+    std::uint8_t FXkbEvent = 0;
+    bool FRegrabQueued = false;
 };
 
 // A desktop without global keys: every registration is refused.

@@ -4,8 +4,10 @@
 #include <QWidget>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace qr {
 
@@ -25,6 +27,11 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 
 void HideFromTaskbar(QWidget& window)
 {
+    SetTaskbarEntry(window, false);
+}
+
+void SetTaskbarEntry(QWidget& window, bool shown)
+{
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
@@ -38,17 +45,23 @@ void HideFromTaskbar(QWidget& window)
 
     // A window about to be mapped carries the state in its property (the
     // toolkit keeps states it finds there); a mapped one asks the window manager.
-    xcb_get_property_reply_t* current = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
-    bool present = false;
+    xcb_get_property_reply_t* current =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    std::vector<xcb_atom_t> states;
     if (current && current->format == 32 && current->type == XCB_ATOM_ATOM) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(current));
-        for (int i = 0; i < xcb_get_property_value_length(current) / 4; ++i)
-            present = present || atoms[i] == skipTaskbar;
+        states.assign(atoms, atoms + xcb_get_property_value_length(current) / 4);
     }
     std::free(current);
-    if (!present)
-        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
+    const bool skipping = std::find(states.begin(), states.end(), skipTaskbar) != states.end();
+    if (skipping == shown) {
+        if (shown)
+            std::erase(states, skipTaskbar);
+        else
+            states.push_back(skipTaskbar);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
+    }
 
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
@@ -56,7 +69,7 @@ void HideFromTaskbar(QWidget& window)
     event.format = 32;
     event.window = id;
     event.type = state;
-    event.data.data32[0] = 1;  // _NET_WM_STATE_ADD
+    event.data.data32[0] = shown ? 0 : 1;  // _NET_WM_STATE_REMOVE, _NET_WM_STATE_ADD
     event.data.data32[1] = skipTaskbar;
     event.data.data32[3] = 1;  // a normal application asks
     xcb_send_event(connection, 0, screen->root,

@@ -8,5 +8,7 @@ namespace qr {
 // Keeps the window out of the taskbar. Does nothing without an X11 display
 // (the offscreen platform of tests, Wayland).
 void HideFromTaskbar(QWidget& window);
+// Gives the window a taskbar entry (shown) or keeps it out (not shown).
+void SetTaskbarEntry(QWidget& window, bool shown);
 
 }  // namespace qr

@@ -1,11 +1,18 @@
 #include "platform/linux/uX11WindowSystem.h"
 
+#include "platform/linux/uTrayWatcher.h"
+#include "platform/uApplicationEvents.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +56,8 @@ xcb_window_t SelectionOwner(const TDisplay& display, const std::string& selectio
     const xcb_atom_t atom = Atom(display.Connection, selection);
     if (atom == XCB_ATOM_NONE)
         return XCB_WINDOW_NONE;
-    std::unique_ptr<xcb_get_selection_owner_reply_t, TFree> reply(xcb_get_selection_owner_reply(
-        display.Connection, xcb_get_selection_owner(display.Connection, atom), nullptr));
+    std::unique_ptr<xcb_get_selection_owner_reply_t, TFree> reply(
+        xcb_get_selection_owner_reply(display.Connection, xcb_get_selection_owner(display.Connection, atom), nullptr));
     return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
 }
 
@@ -76,8 +83,7 @@ bool HasWindowType(const TDisplay& display, xcb_window_t window, const char* typ
     if (property == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE)
         return false;
     std::unique_ptr<xcb_get_property_reply_t, TFree> reply(xcb_get_property_reply(
-        display.Connection, xcb_get_property(display.Connection, 0, window, property, XCB_ATOM_ATOM, 0, 16),
-        nullptr));
+        display.Connection, xcb_get_property(display.Connection, 0, window, property, XCB_ATOM_ATOM, 0, 16), nullptr));
     if (!reply || reply->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -86,7 +92,6 @@ bool HasWindowType(const TDisplay& display, xcb_window_t window, const char* typ
             return true;
     return false;
 }
-
 
 // The windows the window manager manages (_NET_CLIENT_LIST); empty without one.
 std::vector<xcb_window_t> Clients(const TDisplay& display)
@@ -104,6 +109,81 @@ std::vector<xcb_window_t> Clients(const TDisplay& display)
 }
 
 }  // namespace
+
+// Property changes of our own windows come on the toolkit's connection; the
+// toolkit looks at the frame's extents only when asked, after its own
+// handling of the event, so the handler runs once that is done.
+class TFrameWatcher final : public QAbstractNativeEventFilter {
+public:
+    TFrameWatcher() : FContext(std::make_unique<QObject>())
+    {
+        if (const TDisplay display = Display(); display.Connection)
+            FExtents = Atom(display.Connection, "_NET_FRAME_EXTENTS");
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~TFrameWatcher() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    void Watch(std::uint64_t window, std::function<void()> framed)
+    {
+        if (framed)
+            FWatched[static_cast<xcb_window_t>(window)] = std::move(framed);
+        else
+            FWatched.erase(static_cast<xcb_window_t>(window));
+    }
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || FExtents == XCB_ATOM_NONE)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        const auto it = FWatched.find(property->window);
+        if (property->atom == FExtents && property->state == XCB_PROPERTY_NEW_VALUE && it != FWatched.end())
+            QMetaObject::invokeMethod(
+                FContext.get(), [framed = it->second] { TApplicationEvents::Guard([&] { framed(); }); },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+    xcb_atom_t FExtents = XCB_ATOM_NONE;
+    std::map<xcb_window_t, std::function<void()>> FWatched;
+    std::unique_ptr<QObject> FContext;
+};
+
+TX11WindowSystem::TX11WindowSystem() = default;
+TX11WindowSystem::~TX11WindowSystem() = default;
+
+TTrayWatcher& TX11WindowSystem::Trays()
+{
+    if (!FTrays)
+        FTrays = new TTrayWatcher(QCoreApplication::instance());
+    return *FTrays;
+}
+
+bool TX11WindowSystem::TrayPresent(TTrayKind kind)
+{
+    return Trays().Present(kind);
+}
+
+void TX11WindowSystem::WatchTrays(std::function<void()> changed)
+{
+    Trays().SetOnChanged(std::move(changed));
+}
+
+void TX11WindowSystem::WatchFrame(std::uint64_t window, std::function<void()> framed)
+{
+    if (!Display().Connection)
+        return;
+    if (!FFrames)
+        FFrames = std::make_unique<TFrameWatcher>();
+    FFrames->Watch(window, std::move(framed));
+}
 
 bool TX11WindowSystem::CompositorRunning()
 {
@@ -152,10 +232,10 @@ void TX11WindowSystem::WatchTrayArea()
             frames.push_back(TopLevelOf(display, client));
     std::erase(frames, xcb_window_t{XCB_WINDOW_NONE});
     // Event masks are per client: ours on another client's window changes
-    // nothing for it.
-    const std::uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW;
+    // nothing for it; what we selected there before stays (the tray's own
+    // window may be one of them).
     for (const xcb_window_t frame : frames)
-        xcb_change_window_attributes(display.Connection, frame, XCB_CW_EVENT_MASK, &mask);
+        SelectMoreEvents(frame, XCB_EVENT_MASK_ENTER_WINDOW);
     xcb_flush(display.Connection);
 }
 

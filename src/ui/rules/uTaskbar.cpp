@@ -1,5 +1,6 @@
 #include "ui/rules/uTaskbar.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -20,23 +21,46 @@ TTaskbar::TTaskbar(const TRect& screen, const TRect& workArea) : FScreen(screen)
     FEdge = widest.first;
     const int size = widest.second;
     switch (FEdge) {
-    case teLeft: FBounds = {screen.Left, screen.Top, screen.Left + size, screen.Bottom}; break;
-    case teRight: FBounds = {screen.Right - size, screen.Top, screen.Right, screen.Bottom}; break;
-    case teTop: FBounds = {screen.Left, screen.Top, screen.Right, screen.Top + size}; break;
-    case teBottom: FBounds = {screen.Left, screen.Bottom - size, screen.Right, screen.Bottom}; break;
+    case teLeft:
+        FBounds = {screen.Left, screen.Top, screen.Left + size, screen.Bottom};
+        break;
+    case teRight:
+        FBounds = {screen.Right - size, screen.Top, screen.Right, screen.Bottom};
+        break;
+    case teTop:
+        FBounds = {screen.Left, screen.Top, screen.Right, screen.Top + size};
+        break;
+    case teBottom:
+        FBounds = {screen.Left, screen.Bottom - size, screen.Right, screen.Bottom};
+        break;
     }
 }
 
-int TTaskbar::TopLimit() const { return FEdge == teTop ? FBounds.Bottom : FScreen.Top; }
+int TTaskbar::TopLimit() const
+{
+    return FEdge == teTop ? FBounds.Bottom : FScreen.Top;
+}
 
-int TTaskbar::LeftLimit() const { return FEdge == teLeft ? FBounds.Right : FScreen.Left; }
+int TTaskbar::LeftLimit() const
+{
+    return FEdge == teLeft ? FBounds.Right : FScreen.Left;
+}
 
-int TTaskbar::BottomLimit() const { return FEdge == teBottom ? FBounds.Top : FScreen.Bottom; }
+int TTaskbar::BottomLimit() const
+{
+    return FEdge == teBottom ? FBounds.Top : FScreen.Bottom;
+}
 
-int TTaskbar::RightLimit() const { return FEdge == teRight ? FBounds.Left : FScreen.Right; }
+int TTaskbar::RightLimit() const
+{
+    return FEdge == teRight ? FBounds.Left : FScreen.Right;
+}
 
 TPlacement KeepClearOfTaskbar(TPlacement window, const TTaskbar& taskbar)
 {
+    // A title bar past the screen's edge could not be dragged back.
+    window.Width = std::min(window.Width, taskbar.RightLimit() - taskbar.LeftLimit());
+    window.Height = std::min(window.Height, taskbar.BottomLimit() - taskbar.TopLimit());
     if (window.Top < taskbar.TopLimit())
         window.Top = taskbar.TopLimit();
     if (window.Left < taskbar.LeftLimit())
@@ -45,6 +69,8 @@ TPlacement KeepClearOfTaskbar(TPlacement window, const TTaskbar& taskbar)
         window.Top = taskbar.BottomLimit() - window.Height;
     if (taskbar.RightLimit() < window.Left + window.Width)
         window.Left = taskbar.RightLimit() - window.Width;
+    window.Top = std::max(window.Top, taskbar.TopLimit());
+    window.Left = std::max(window.Left, taskbar.LeftLimit());
     return window;
 }
 

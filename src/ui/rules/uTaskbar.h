@@ -53,9 +53,10 @@ struct TPlacement {
     bool operator==(const TPlacement&) const = default;
 };
 
-// Moves the window out from under the taskbar, never changing its size; a
-// window larger than the free area ends with its bottom or right edge on
-// the limit.
+// Moves the window's frame out from under the taskbar. A frame larger than
+// the free area shrinks to it, so the whole frame, its title bar included,
+// stays where it can be reached; should it still be larger (a size the
+// window cannot go below), its top and left edges stay on their limits.
 TPlacement KeepClearOfTaskbar(TPlacement window, const TTaskbar& taskbar);
 
 }  // namespace qr

@@ -11,11 +11,16 @@ namespace qr {
 TTrayClickOperation TrayClickOperation(std::int32_t clickAction)
 {
     switch (clickAction) {
-    case 0: return TTrayClickOperation::ShowOptionsDialog;
-    case 1: return TTrayClickOperation::ToggleControlPanel;
-    case 2: return TTrayClickOperation::RotationTick;
-    case 3: return TTrayClickOperation::ClearDesktop;
-    default: return TTrayClickOperation::Nothing;
+    case 0:
+        return TTrayClickOperation::ShowOptionsDialog;
+    case 1:
+        return TTrayClickOperation::ToggleControlPanel;
+    case 2:
+        return TTrayClickOperation::RotationTick;
+    case 3:
+        return TTrayClickOperation::ClearDesktop;
+    default:
+        return TTrayClickOperation::Nothing;
     }
 }
 
@@ -27,6 +32,33 @@ std::optional<TBalloon> QuickInfoBalloon(TOptions& options, const std::function<
         return TBalloon{"Quick info", "Manual change mode"};
     const std::uint32_t seconds = remainingSeconds ? remainingSeconds() : 0;
     return TBalloon{"Quick info", "Remaining time: " + TWallpaperRotation::FormatRemainingTime(seconds)};
+}
+
+TWindowMove MoveWindow(TWindowEvent event, TWindowState state, bool trayPresent)
+{
+    using S = TWindowState;
+    switch (event) {
+    case TWindowEvent::Minimize:
+        return {trayPresent ? S::Hidden : S::Minimized};
+    case TWindowEvent::PutAway:
+        // A hidden window is put away already.
+        return {trayPresent || state == S::Hidden ? S::Hidden : S::Minimized};
+    case TWindowEvent::Close:
+        return {S::Hidden, !trayPresent};
+    case TWindowEvent::TrayAppeared:
+        return {state == S::Minimized ? S::Hidden : state};
+    case TWindowEvent::TrayGone:
+        return {state == S::Hidden ? S::Minimized : state};
+    }
+    return {state};
+}
+
+TBalloon StillRunningNote(std::string_view hotKey)
+{
+    std::string text = "It keeps changing the wallpaper. To show the Control Panel, start Quindle Reri again";
+    if (!hotKey.empty())
+        text += " or press " + std::string(hotKey);
+    return {"Quindle Reri is still running", text + "."};
 }
 
 std::span<const std::string_view> ThemeActionNames()

@@ -47,17 +47,20 @@ struct TClearCase {
     TPlacement Expected;
 };
 
-TEST(TaskbarTest, TheWindowMovesOutFromUnderTheTaskbarWithItsSizeKept)
+TEST(TaskbarTest, TheFrameMovesOutFromUnderTheTaskbarAndShrinksOnlyToFitTheFreeArea)
 {
     const TClearCase cases[] = {
         {"taskbar on the left, 60 wide, stored Left 0", {60, 0, 1024, 768}, {0, 100, 660, 450}, {60, 100, 660, 450}},
-        {"taskbar at the bottom at 738, Top 500, Height 450", {0, 0, 1024, 738}, {100, 500, 660, 450},
+        {"taskbar at the bottom at 738, Top 500, Height 450",
+         {0, 0, 1024, 738},
+         {100, 500, 660, 450},
          {100, 288, 660, 450}},
-        {"900 high over a free area 738 high", {0, 0, 1024, 738}, {100, 0, 660, 900}, {100, -162, 660, 900}},
+        // Larger than the free area: shrunk to it, the title bar on screen.
+        {"900 high over a free area 738 high", {0, 0, 1024, 738}, {100, 0, 660, 900}, {100, 0, 660, 738}},
+        {"1100 wide beside a taskbar on the left", {60, 0, 1024, 768}, {0, 0, 1100, 450}, {60, 0, 964, 450}},
+        {"larger both ways under a taskbar at the top", {0, 30, 1024, 768}, {-50, -40, 2000, 1500}, {0, 30, 1024, 738}},
         {"taskbar at the top, window above it", {0, 30, 1024, 768}, {10, 5, 660, 450}, {10, 30, 660, 450}},
         {"taskbar on the right, window under it", {0, 0, 984, 768}, {400, 10, 660, 450}, {324, 10, 660, 450}},
-        {"wider than the free area on the left: right edge on the limit", {60, 0, 1024, 768}, {0, 0, 1100, 450},
-         {-76, 0, 1100, 450}},
         {"clear already", {0, 0, 1024, 738}, {100, 100, 660, 450}, {100, 100, 660, 450}},
         {"no taskbar, off the bottom right", Screen, {900, 700, 660, 450}, {364, 318, 660, 450}},
     };

@@ -66,14 +66,62 @@ TEST(TrayMenuLayoutTest, TheTrayMenuListsItsItemsInOrder)
     for (const TTrayMenuRow& row : TrayMenuLayout())
         lines.push_back(row.Kind == TTrayMenuRow::Separator ? "-" : std::string(row.Name));
     EXPECT_EQ(lines, (std::vector<std::string>{"actControlPanel", "actShowOptionsDialog", "smnuTrayTheme", "-",
-                                               "actAdd", "actClearDesktop", "actNextWallpaper",
-                                               "actPreviousWallpaper", "-", "actHelp", "smnuTraySupport",
-                                               "actAbout", "-", "actExit"}));
+                                               "actAdd", "actClearDesktop", "actNextWallpaper", "actPreviousWallpaper",
+                                               "-", "actHelp", "smnuTraySupport", "actAbout", "-", "actExit"}));
     const auto theme = TrayMenuLayout()[2];
     ASSERT_EQ(theme.Items.size(), 25u);
     EXPECT_EQ(theme.Items.front(), "actTheme0");
     EXPECT_EQ(theme.Items.back(), "actTheme24");
     EXPECT_EQ(std::set<std::string_view>(theme.Items.begin(), theme.Items.end()).size(), 25u);
+}
+
+}  // namespace
+
+namespace {
+
+struct TMoveCase {
+    TWindowEvent Event;
+    TWindowState State;
+    bool Tray;
+    TWindowMove Expected;
+};
+
+TEST(TrayRulesTest, TheWindowGoesIntoATrayWhereThereIsOneAndStaysOnTheTaskbarWhereThereIsNone)
+{
+    using E = TWindowEvent;
+    using S = TWindowState;
+    const TMoveCase cases[] = {
+        {E::Minimize, S::Shown, true, {S::Hidden}},
+        {E::Minimize, S::Shown, false, {S::Minimized}},
+        {E::PutAway, S::Shown, true, {S::Hidden}},
+        {E::PutAway, S::Shown, false, {S::Minimized}},
+        {E::PutAway, S::Minimized, true, {S::Hidden}},
+        {E::PutAway, S::Minimized, false, {S::Minimized}},
+        {E::PutAway, S::Hidden, true, {S::Hidden}},
+        {E::PutAway, S::Hidden, false, {S::Hidden}},
+        {E::Close, S::Shown, true, {S::Hidden}},
+        {E::Close, S::Shown, false, {S::Hidden, true}},
+        {E::Close, S::Minimized, false, {S::Hidden, true}},
+        {E::TrayAppeared, S::Shown, true, {S::Shown}},
+        {E::TrayAppeared, S::Minimized, true, {S::Hidden}},
+        {E::TrayAppeared, S::Hidden, true, {S::Hidden}},
+        {E::TrayGone, S::Shown, false, {S::Shown}},
+        {E::TrayGone, S::Minimized, false, {S::Minimized}},
+        {E::TrayGone, S::Hidden, false, {S::Minimized}},
+    };
+    for (const TMoveCase& c : cases)
+        EXPECT_EQ(MoveWindow(c.Event, c.State, c.Tray), c.Expected)
+            << static_cast<int>(c.Event) << " " << static_cast<int>(c.State) << " " << c.Tray;
+}
+
+TEST(TrayRulesTest, TheStillRunningNoteSaysHowToBringTheWindowBack)
+{
+    EXPECT_EQ(StillRunningNote("Ctrl+Alt+P"),
+              (TBalloon{"Quindle Reri is still running",
+                        "It keeps changing the wallpaper. To show the Control Panel, start Quindle Reri again or press "
+                        "Ctrl+Alt+P."}));
+    EXPECT_EQ(StillRunningNote("").Text,
+              "It keeps changing the wallpaper. To show the Control Panel, start Quindle Reri again.");
 }
 
 }  // namespace
